@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what Quorvix needs to build, run and test on Debian 12 (as root).
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake ninja-build ccache clang-format
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  xvfb xauth
+  iproute2 openbsd-inetd fingerd dnsmasq-base dnsutils nmap
+  clang libclang-rt-14-dev
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The package's own inetd and finger service must not hold the host's ports:
+# the tests start their own inside private namespaces.
+if command -v service >/dev/null && [ -e /etc/init.d/openbsd-inetd ]; then
+  service openbsd-inetd stop >/dev/null 2>&1 || true
+fi

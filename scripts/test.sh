@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite: every test under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then a release build of the program and an
+# offscreen start of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+JOBS=$(nproc)
+WERROR=OFF
+[ -n "${CI:-}" ] && WERROR=ON
+
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DQVX_SANITIZE=ON -DQVX_WERROR=$WERROR >/dev/null
+cmake --build build-tests -j "$JOBS"
+cmake --build build-tests --target format-check
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_WERROR=$WERROR >/dev/null
+cmake --build build -j "$JOBS"
+echo "Smoke start of the release program (offscreen)"
+QT_QPA_PLATFORM=offscreen QVX_QUIT_AFTER_MS=500 timeout 30 build/src/QVX
+
+cd build-tests
+ctest --output-on-failure -j "$JOBS" --timeout 600

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QHBoxLayout;
+
+// A multi-panel status bar: fixed-text label panels, text panels written by
+// the tools, progress gauges and a live date-time panel, addressed by index.
+class TStatusBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class PanelKind { Label, Text, Gauge, DateTime };
+
+    explicit TStatusBar(QWidget *parent = nullptr);
+
+    // A label panel has no bevel and fits its text.
+    int AddLabel(const QString &text);
+    // width 0 stretches; alignment is Qt::AlignLeft or Qt::AlignHCenter.
+    int AddText(int width = 0, Qt::Alignment alignment = Qt::AlignLeft, const QString &text = QString());
+    int AddGauge(int width);
+    int AddDateTime(int width);
+
+    int PanelCount() const { return int(m_panels.size()); }
+    PanelKind Kind(int index) const;
+    // Writing a text does not force a repaint: it is painted with the next frame.
+    void SetPanelText(int index, const QString &text);
+    QString PanelText(int index) const;
+    QProgressBar *Gauge(int index) const;
+    void SetGauge(int index, int percent);
+    int GaugeValue(int index) const;
+
+private:
+    struct Panel {
+        PanelKind kind;
+        QWidget *widget;
+    };
+    int Add(PanelKind kind, QWidget *widget, int width);
+    void TickClock();
+
+    QHBoxLayout *m_layout;
+    std::vector<Panel> m_panels;
+};

@@ -1,0 +1,104 @@
+#include "app/ToolThread.h"
+#include "app/widgets/TListView.h"
+#include "app/widgets/TStatusBar.h"
+
+#include <QtTest>
+
+namespace {
+
+// Reports a few statuses, then waits on its private event until stopped.
+class WaitingWorker final : public TToolThread {
+public:
+    QStringList *trace = nullptr;
+
+protected:
+    void Execute() override {
+        SetStatus(QStringLiteral("Working"));
+        while (!Terminated())
+            WaitEvent();
+    }
+};
+
+class QuickWorker final : public TToolThread {
+protected:
+    void Execute() override {
+        SetResolved(QStringLiteral("192.0.2.1"));
+        SetStatus(QStringLiteral("Done"));
+        Succeeded = true;
+    }
+};
+
+} // namespace
+
+class TstToolThread : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stopWhileWaitingShowsStoppedAfterDone();
+    void workerReportsOnlyToItsOwnBar();
+    void sortingOffWhileRunning();
+};
+
+void TstToolThread::stopWhileWaitingShowsStoppedAfterDone() {
+    TStatusBar bar;
+    bar.AddLabel(QStringLiteral("Status"));
+    const int panel = bar.AddText();
+    auto *worker = new WaitingWorker;
+    worker->StatusBar = &bar;
+    worker->StatusPanel = panel;
+    int doneCalls = 0;
+    QString statusAtDone;
+    worker->OnTerminate = [&] {
+        ++doneCalls;
+        statusAtDone = bar.PanelText(panel);
+    };
+    auto life = worker->Life();
+    QPointer<TToolThread> guard(worker);
+    worker->Resume();
+    QTRY_COMPARE_WITH_TIMEOUT(bar.PanelText(panel), QStringLiteral("Working"), 5000);
+    worker->RequestTerminate();
+    life->WaitServingEvents();
+    QCOMPARE(doneCalls, 1);
+    QCOMPARE(statusAtDone, QStringLiteral("Working"));
+    QCOMPARE(bar.PanelText(panel), QStringLiteral("Stopped"));
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+}
+
+void TstToolThread::workerReportsOnlyToItsOwnBar() {
+    TStatusBar barA, barB;
+    for (TStatusBar *bar : {&barA, &barB}) {
+        bar->AddLabel(QStringLiteral("Resolved"));
+        bar->AddText(90, Qt::AlignHCenter);
+        bar->AddLabel(QStringLiteral("Status"));
+        bar->AddText(350);
+    }
+    auto *a = new QuickWorker;
+    a->StatusBar = &barA;
+    a->ResolvedPanel = 1;
+    a->StatusPanel = 3;
+    auto lifeA = a->Life();
+    a->Resume();
+    lifeA->WaitServingEvents();
+    QCOMPARE(barA.PanelText(1), QStringLiteral("192.0.2.1"));
+    QCOMPARE(barA.PanelText(3), QStringLiteral("Done"));
+    QCOMPARE(barB.PanelText(1), QString());
+    QCOMPARE(barB.PanelText(3), QString());
+    QTest::qWait(10);
+}
+
+void TstToolThread::sortingOffWhileRunning() {
+    TListView list;
+    list.SetColumns({QStringLiteral("A")});
+    auto *worker = new WaitingWorker;
+    worker->SortedList = &list;
+    auto life = worker->Life();
+    worker->Resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!list.SortOnClick(), 5000);
+    worker->RequestTerminate();
+    life->WaitServingEvents();
+    QVERIFY(list.SortOnClick());
+    QTest::qWait(10);
+}
+
+QTEST_MAIN(TstToolThread)
+#include "tst_toolthread.moc"
