@@ -6,7 +6,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 namespace qvx {
 
@@ -15,27 +20,116 @@ bool IsMainThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+namespace {
+
+// A worker streaming reports (a port scan's panels) pays for a hand-off mostly in
+// waking threads: the main thread out of its event wait and the worker out of its
+// sleep. So both sides spin for a short, bounded time before they sleep: the main
+// thread keeps draining hand-offs that follow one another closely, and a worker
+// whose step is short sees it done without a sleep. Requests are served in the
+// order they came; a step still runs on the main thread and the worker still
+// blocks until it has run.
+struct Request {
+    const std::function<void()> *step = nullptr;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+};
+
+constexpr auto kMainSpin = std::chrono::microseconds(20);
+constexpr auto kWorkerSpin = std::chrono::microseconds(20);
+
+std::mutex g_queueMutex;
+// Shared with the main thread: the worker may leave as soon as it sees `done`,
+// while the main thread is still waking it.
+std::deque<std::shared_ptr<Request>> g_queue;
+// A drain is posted and has not started yet, or one is spinning for more work:
+// either will serve a new request, so no further post is needed.
+bool g_drainPosted = false;
+bool g_drainSpinning = false;
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+std::shared_ptr<Request> NextRequest() {
+    std::unique_lock lock(g_queueMutex);
+    if (g_queue.empty()) {
+        g_drainSpinning = true;
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kMainSpin;
+        for (;;) {
+            {
+                std::lock_guard peek(g_queueMutex);
+                if (!g_queue.empty())
+                    break;
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                break;
+            CpuRelax();
+        }
+        lock.lock();
+        g_drainSpinning = false;
+        if (g_queue.empty())
+            return nullptr;
+    }
+    std::shared_ptr<Request> request = std::move(g_queue.front());
+    g_queue.pop_front();
+    return request;
+}
+
+// Main thread. A step may spin a nested event loop: requests that arrive while
+// it runs post a drain of their own, so the nested loop serves them.
+void Drain() {
+    {
+        std::lock_guard lock(g_queueMutex);
+        g_drainPosted = false;
+    }
+    while (std::shared_ptr<Request> request = NextRequest()) {
+        try {
+            (*request->step)();
+        } catch (...) {
+            request->failure = std::current_exception();
+        }
+        request->done.store(true, std::memory_order_release);
+        request->done.notify_one();
+    }
+}
+
+} // namespace
+
 void RunOnMainThread(const std::function<void()> &step) {
     auto *app = QCoreApplication::instance();
     if (!app || IsMainThread()) {
         step();
         return;
     }
-    std::exception_ptr failure;
-    // A blocking queued call: the worker sleeps until the main thread has run
-    // the step, so the worker's fields that the step reads stay still.
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            try {
-                step();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
+    auto request = std::make_shared<Request>();
+    request->step = &step;
+    bool post = false;
+    {
+        std::lock_guard lock(g_queueMutex);
+        g_queue.push_back(request);
+        if (!g_drainPosted && !g_drainSpinning) {
+            g_drainPosted = true;
+            post = true;
+        }
+    }
+    if (post)
+        QMetaObject::invokeMethod(app, &Drain, Qt::QueuedConnection);
+    // The worker sleeps until the main thread has run the step, so the worker's
+    // fields that the step reads stay still.
+    const auto until = std::chrono::steady_clock::now() + kWorkerSpin;
+    while (!request->done.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() >= until) {
+            request->done.wait(false, std::memory_order_acquire);
+            break;
+        }
+        CpuRelax();
+    }
+    if (request->failure)
+        std::rethrow_exception(request->failure);
 }
 
 namespace {
