@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+class TVHForm final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TVHForm(QWidget *parent = nullptr);
+};
