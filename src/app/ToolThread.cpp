@@ -5,6 +5,8 @@
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 
+#include <QAbstractEventDispatcher>
+
 void TWorkerLife::MarkEnded() {
     m_ended.store(true);
     qvx::PokeMainThreadWaiters();
@@ -29,6 +31,11 @@ TToolThread::~TToolThread() {
 void TToolThread::RequestTerminate() {
     requestInterruption();
     SignalEvent();
+    // A wake-up that comes before the worker sleeps is kept by the dispatcher,
+    // so a worker that checks Terminated() and then waits cannot miss it.
+    std::lock_guard lock(m_eventMutex);
+    if (m_dispatcher)
+        m_dispatcher->wakeUp();
 }
 
 void TToolThread::Synchronize(const std::function<void()> &step) {
@@ -74,10 +81,18 @@ void TToolThread::SignalEvent() {
 void TToolThread::run() {
     if (SortedList)
         Synchronize([this] { SortedList->SetSortOnClick(false); });
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_dispatcher = QAbstractEventDispatcher::instance();
+    }
     try {
         Execute();
     } catch (...) {
         // The work reports its own errors; nothing may escape the thread.
+    }
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_dispatcher = nullptr;
     }
     if (OnTerminate) {
         try {

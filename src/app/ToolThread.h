@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+class QAbstractEventDispatcher;
 class TEventSemaphore;
 class TStatusBar;
 class TListView;
@@ -51,7 +52,8 @@ public:
     std::function<void()> OnTerminate;
 
     void Resume() { start(); }
-    // Stop: ask the work to leave at its next check point, and wake a wait.
+    // Stop: ask the work to leave at its next check point, and wake a wait,
+    // be it on the private event or in the worker's own event dispatching.
     void RequestTerminate();
     bool Terminated() const { return isInterruptionRequested(); }
     std::shared_ptr<TWorkerLife> Life() const { return m_life; }
@@ -78,5 +80,7 @@ private:
     QString m_resolved;
     std::mutex m_eventMutex;
     std::shared_ptr<TEventSemaphore> m_event;
+    // The worker thread's dispatcher while the work runs (a socket wait sleeps in it).
+    QAbstractEventDispatcher *m_dispatcher = nullptr;
     std::shared_ptr<TWorkerLife> m_life;
 };

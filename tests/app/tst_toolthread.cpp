@@ -19,6 +19,18 @@ protected:
     }
 };
 
+// Waits the way a socket worker does: in its own thread's event dispatching,
+// where nothing will ever arrive, until it is stopped.
+class DispatchingWorker final : public TToolThread {
+protected:
+    void Execute() override {
+        QEventLoop loop;
+        SetStatus(QStringLiteral("Dispatching"));
+        while (!Terminated())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
 class QuickWorker final : public TToolThread {
 protected:
     void Execute() override {
@@ -37,6 +49,7 @@ private Q_SLOTS:
     void stopWhileWaitingShowsStoppedAfterDone();
     void workerReportsOnlyToItsOwnBar();
     void sortingOffWhileRunning();
+    void stopWakesDispatchingWait();
 };
 
 void TstToolThread::stopWhileWaitingShowsStoppedAfterDone() {
@@ -97,6 +110,21 @@ void TstToolThread::sortingOffWhileRunning() {
     worker->RequestTerminate();
     life->WaitServingEvents();
     QVERIFY(list.SortOnClick());
+    QTest::qWait(10);
+}
+
+void TstToolThread::stopWakesDispatchingWait() {
+    TStatusBar bar;
+    const int panel = bar.AddText();
+    auto *worker = new DispatchingWorker;
+    worker->StatusBar = &bar;
+    worker->StatusPanel = panel;
+    auto life = worker->Life();
+    worker->Resume();
+    QTRY_COMPARE_WITH_TIMEOUT(bar.PanelText(panel), QStringLiteral("Dispatching"), 5000);
+    worker->RequestTerminate();
+    QTRY_VERIFY_WITH_TIMEOUT(life->Ended(), 5000);
+    QCOMPARE(bar.PanelText(panel), QStringLiteral("Stopped"));
     QTest::qWait(10);
 }
 
