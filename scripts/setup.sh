@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth
+  xvfb xauth tzdata
   iproute2 openbsd-inetd fingerd dnsmasq-base dnsutils nmap
   clang libclang-rt-14-dev
 )
