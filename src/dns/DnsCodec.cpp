@@ -1,0 +1,212 @@
+#include "dns/DnsCodec.h"
+
+#include "dns/DnsReader.h"
+
+#include <QStringList>
+
+namespace dns {
+
+namespace {
+
+void PutU16(QByteArray &out, quint16 value) {
+    out.append(char(value >> 8));
+    out.append(char(value & 0xFF));
+}
+
+// First question (RFC 1035 4.1.2): name, QTYPE, QCLASS. False when the
+// question does not fit in the data; the position after it is then unknown.
+bool DecodeQuestion(TDnsReader &reader, TDnsResponse &out) {
+    const TDnsReader::NameEnd end = reader.ExtractName(out.QuestionName);
+    if (end == TDnsReader::NameEnd::Truncated || end == TDnsReader::NameEnd::BadLabel)
+        return false;
+    return reader.U16(out.QuestionType) && reader.U16(out.QuestionClass);
+}
+
+// A question past the first is not kept, only stepped over, so that the
+// answers are read from where they really start.
+bool SkipQuestion(TDnsReader &reader) {
+    QString ignored;
+    const TDnsReader::NameEnd end = reader.ExtractName(ignored);
+    if (end == TDnsReader::NameEnd::Truncated || end == TDnsReader::NameEnd::BadLabel)
+        return false;
+    return reader.Skip(4);
+}
+
+// A name that fills RDATA exactly as far as it goes: it must end inside it.
+bool NameWithin(TDnsReader &reader, qsizetype dataEnd, QString &name) {
+    if (reader.ExtractName(name) != TDnsReader::NameEnd::Ok)
+        return false;
+    return reader.Pos() <= dataEnd;
+}
+
+void DecodeAData(TDnsReader &reader, quint16 length, TDnsResponse &out, TDnsAnswer &answer) {
+    quint32 address = 0;
+    // RFC 1035 3.4.1: exactly four octets; anything else is not an address.
+    if (length != 4 || !reader.U32(address))
+        return;
+    answer.Tag = out.AddressCount;
+    out.Addresses[out.AddressCount++] = address;
+}
+
+void DecodePTRData(TDnsReader &reader, qsizetype dataEnd, TDnsResponse &out, TDnsAnswer &answer) {
+    QString host;
+    if (!NameWithin(reader, dataEnd, host))
+        return;
+    answer.Tag = out.PTRCount;
+    out.Hostname[out.PTRCount++] = host;
+}
+
+void DecodeMXData(TDnsReader &reader, qsizetype dataEnd, TDnsResponse &out, TDnsAnswer &answer) {
+    quint16 preference = 0; // lower is preferred (RFC 1035 3.3.9)
+    QString exchange;
+    if (dataEnd - reader.Pos() < 3 || !reader.U16(preference) || !NameWithin(reader, dataEnd, exchange))
+        return;
+    answer.Tag = out.MXCount;
+    out.MXPreference[out.MXCount] = preference;
+    out.MXExchange[out.MXCount++] = exchange;
+}
+
+// One resource record (RFC 1035 4.1.3). False when the record runs past the
+// data or its owner name cannot be walked: nothing after it can be trusted.
+bool DecodeAnswer(TDnsReader &reader, TDnsResponse &out, TDnsAnswer &answer) {
+    const TDnsReader::NameEnd end = reader.ExtractName(answer.Name);
+    if (end == TDnsReader::NameEnd::Truncated || end == TDnsReader::NameEnd::BadLabel)
+        return false;
+    quint32 ttl = 0;
+    quint16 length = 0;
+    if (!reader.U16(answer.Type) || !reader.U16(answer.Class) || !reader.U32(ttl) || !reader.U16(length))
+        return false;
+    answer.TTL = qint32(ttl);
+    if (length > reader.Remaining())
+        return false;
+    const qsizetype dataStart = reader.Pos();
+    const qsizetype dataEnd = dataStart + length;
+    switch (answer.Type) {
+    case TypeA:
+        if (out.AddressCount < MaxAddresses)
+            DecodeAData(reader, length, out, answer);
+        break;
+    case TypePTR:
+        if (out.PTRCount < MaxPTR)
+            DecodePTRData(reader, dataEnd, out, answer);
+        break;
+    case TypeMX:
+        if (out.MXCount < MaxMX)
+            DecodeMXData(reader, dataEnd, out, answer);
+        break;
+    default:
+        break; // kept with its header fields only
+    }
+    // RDLENGTH, not what the data decoder read, says where the next record starts.
+    return reader.Seek(dataEnd);
+}
+
+} // namespace
+
+QString ReverseIP(const QString &text) {
+    if (text.isEmpty())
+        return {};
+    QStringList parts = text.split(QLatin1Char('.'));
+    std::reverse(parts.begin(), parts.end());
+    QString result = parts.join(QLatin1Char('.'));
+    if (result.startsWith(QLatin1Char('.')))
+        result.remove(0, 1);
+    return result;
+}
+
+void BuildRequestHeader(quint16 id, QByteArray &out) {
+    PutU16(out, id);     // ID, echoed by the server
+    PutU16(out, 0x0100); // QR 0, OPCODE 0 (standard query), RD 1 (recursion desired)
+    PutU16(out, 1);      // QDCOUNT
+    PutU16(out, 0);      // ANCOUNT
+    PutU16(out, 0);      // NSCOUNT
+    PutU16(out, 0);      // ARCOUNT
+}
+
+bool BuildQuestionSection(const QString &name, quint16 qtype, QByteArray &out) {
+    QByteArray wire;
+    const QByteArray latin = name.toLatin1(); // names travel as 8-bit text
+    QList<QByteArray> labels = latin.split('.');
+    // "a.b." and "a.b" name the same host: the empty last part is the root.
+    if (!labels.isEmpty() && labels.last().isEmpty())
+        labels.removeLast();
+    if (labels.size() == 1 && labels.first().isEmpty())
+        labels.clear(); // "." alone is the root as well
+    for (const QByteArray &label : labels) {
+        if (label.isEmpty() || label.size() > TDnsReader::MaxLabel)
+            return false;
+        wire.append(char(label.size()));
+        wire.append(label);
+    }
+    wire.append('\0');
+    if (wire.size() > TDnsReader::MaxNameOctets)
+        return false;
+    out.append(wire);
+    PutU16(out, qtype);   // QTYPE
+    PutU16(out, ClassIN); // QCLASS
+    return true;
+}
+
+bool BuildRequest(quint16 id, const QString &name, quint16 qtype, QByteArray &out) {
+    out.clear();
+    BuildRequestHeader(id, out);
+    if (!BuildQuestionSection(name, qtype, out)) {
+        out.clear();
+        return false;
+    }
+    return out.size() <= BufferSize;
+}
+
+bool DecodeResponse(QByteArrayView data, TDnsResponse &out) {
+    TDnsReader reader(data.first(std::min<qsizetype>(data.size(), BufferSize)));
+    quint16 id = 0, flags = 0;
+    if (!reader.U16(id) || !reader.U16(flags) || reader.Remaining() < 8)
+        return false;
+    if (!(flags & 0x8000)) // QR clear: a query, not a response
+        return false;
+
+    out = TDnsResponse();
+    out.ID = id;
+    out.ResponseCode = quint8(flags & 15);
+    out.OpCode = quint8((flags >> 11) & 15);
+    out.Authoritative = flags & 0x0400;
+    out.Truncation = flags & 0x0200;
+    out.RecursionAvailable = flags & 0x0080;
+    reader.U16(out.QDCount);
+    reader.U16(out.ANCount);
+    reader.U16(out.NSCount);
+    reader.U16(out.ARCount);
+
+    const int wanted = std::min<int>(out.ANCount, MaxAnswers);
+    if (out.QDCount > 0) {
+        bool whole = DecodeQuestion(reader, out);
+        for (int q = 1; whole && q < out.QDCount; ++q)
+            whole = SkipQuestion(reader);
+        if (!whole) {
+            out.QuestionType = out.QuestionClass = 0;
+            out.Complete = wanted == 0;
+            return true;
+        }
+    }
+    for (int i = 0; i < wanted; ++i) {
+        TDnsAnswer &answer = out.Answers[i];
+        if (!DecodeAnswer(reader, out, answer)) {
+            answer = TDnsAnswer(); // a record cut short is not an answer
+            out.Complete = false;
+            break;
+        }
+        out.AnswerCount = i + 1;
+    }
+    // The authority and additional sections are not decoded.
+    return true;
+}
+
+QString AddressText(quint32 address) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
+} // namespace dns

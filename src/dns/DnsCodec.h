@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+
+// The DNS message as TDnsQuery sends and keeps it (RFC 1035 4.1): one
+// question out, a response decoded into typed tables. Pure functions, no
+// socket, so the fuzzer and the corpus test drive exactly what the component
+// runs on every datagram.
+namespace dns {
+
+constexpr int BufferSize = 512;  // request and response buffers (RFC 1035 2.3.4, UDP)
+constexpr int HeaderSize = 12;   // ID, flags, four counts
+constexpr int MaxAnswers = 50;   // answer records decoded; later ones are ignored
+constexpr int MaxAddresses = 50; // A table
+constexpr int MaxMX = 50;        // MX table
+constexpr int MaxPTR = 10;       // PTR table
+
+enum : quint16 {
+    TypeA = 1,
+    TypeCNAME = 5,
+    TypePTR = 12,
+    TypeMX = 15,
+    ClassIN = 1,
+};
+
+struct TDnsAnswer {
+    QString Name;
+    quint16 Type = 0;
+    quint16 Class = 0;
+    qint32 TTL = 0; // seconds; kept signed as the wire's 32 bits read as a signed number
+    int Tag = -1;   // index of the data in its type's table, -1 when not stored
+};
+
+struct TDnsResponse {
+    quint16 ID = 0;
+    quint8 ResponseCode = 0; // RCODE
+    quint8 OpCode = 0;
+    bool Authoritative = false;
+    bool Truncation = false;
+    bool RecursionAvailable = false;
+    quint16 QDCount = 0;
+    quint16 ANCount = 0; // as the header says; see AnswerCount for what was decoded
+    quint16 NSCount = 0;
+    quint16 ARCount = 0;
+    QString QuestionName;
+    quint16 QuestionType = 0;
+    quint16 QuestionClass = 0;
+
+    // Answers actually decoded: min(ANCount, 50), less when the data ends early.
+    int AnswerCount = 0;
+    // True when every answer that was to be decoded was whole.
+    bool Complete = true;
+    std::array<TDnsAnswer, MaxAnswers> Answers{};
+
+    int AddressCount = 0;
+    std::array<quint32, MaxAddresses> Addresses{}; // IPv4, as a number (198.51.100.1 = 0xC6336401)
+    int MXCount = 0;
+    std::array<quint16, MaxMX> MXPreference{};
+    std::array<QString, MaxMX> MXExchange{};
+    int PTRCount = 0;
+    std::array<QString, MaxPTR> Hostname{};
+};
+
+// The dot-separated parts of `text` in reverse order, joined by "." (a leading
+// "." that results is dropped): "192.0.2.7" gives "7.2.0.192".
+QString ReverseIP(const QString &text);
+
+// Writes the 12-byte header (RFC 1035 4.1.1) for a standard recursive query:
+// flags 0x0100 (OPCODE 0, RD 1), QDCOUNT 1, other counts 0.
+void BuildRequestHeader(quint16 id, QByteArray &out);
+
+// Appends the question (RFC 1035 4.1.2): the name as labels, QTYPE, QCLASS IN.
+// A trailing dot is the root and adds nothing. Refused (false, `out` unchanged)
+// when the name cannot be sent as it is: an empty label inside it, a label over
+// 63 octets, or more than 255 octets in all, which also keeps every request
+// within the 512-byte buffer.
+bool BuildQuestionSection(const QString &name, quint16 qtype, QByteArray &out);
+
+// Header and question together; false, with `out` empty, when the name is refused.
+bool BuildRequest(quint16 id, const QString &name, quint16 qtype, QByteArray &out);
+
+// Decodes a received datagram. False when it is to be ignored (shorter than a
+// header, or the QR bit clear): `out` is then untouched. Otherwise `out` is
+// rewritten from the datagram, never reading past its end: records that run
+// past the data end the decoding, with what came before kept.
+bool DecodeResponse(QByteArrayView data, TDnsResponse &out);
+
+// Dotted decimal form of an address of the A table.
+QString AddressText(quint32 address);
+
+} // namespace dns
