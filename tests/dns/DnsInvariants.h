@@ -25,7 +25,10 @@ inline QString CheckResponseInvariants(const dns::TDnsResponse &r) {
         if (ans.Tag == -1)
             continue;
         // Tags are handed out in order within each table.
-        int *next = ans.Type == dns::TypeA ? &a : ans.Type == dns::TypeMX ? &mx : ans.Type == dns::TypePTR ? &ptr : nullptr;
+        int *next = ans.Type == dns::TypeA     ? &a
+                    : ans.Type == dns::TypeMX  ? &mx
+                    : ans.Type == dns::TypePTR ? &ptr
+                                               : nullptr;
         if (!next || ans.Tag != *next)
             return QStringLiteral("answer %1 tag %2 for type %3").arg(i).arg(ans.Tag).arg(ans.Type);
         ++*next;

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         QString expected = name;
         if (expected.endsWith(QLatin1Char('.')))
             expected.chop(1);
-        if (!dns::DecodeResponse(request, echo) || echo.QuestionName != expected || echo.QuestionType != dns::TypeA ||
-            !echo.Complete)
+        if (!dns::DecodeResponse(request, echo) || echo.QuestionName != expected ||
+            echo.QuestionType != dns::TypeA || !echo.Complete)
             abort();
     }
     return 0;

@@ -13,7 +13,11 @@ static QString Summary(const dns::TDnsResponse &r) {
              .arg(int(r.Authoritative))
              .arg(int(r.Truncation))
              .arg(int(r.RecursionAvailable));
-    s << QStringLiteral("qd=%1 an=%2 ns=%3 ar=%4").arg(r.QDCount).arg(r.ANCount).arg(r.NSCount).arg(r.ARCount);
+    s << QStringLiteral("qd=%1 an=%2 ns=%3 ar=%4")
+             .arg(r.QDCount)
+             .arg(r.ANCount)
+             .arg(r.NSCount)
+             .arg(r.ARCount);
     s << QStringLiteral("q=%1/%2/%3").arg(r.QuestionName).arg(r.QuestionType).arg(r.QuestionClass);
     s << QStringLiteral("decoded=%1%2").arg(r.AnswerCount).arg(r.Complete ? QString() : QStringLiteral("!"));
     for (int i = 0; i < r.AnswerCount; ++i) {
@@ -118,10 +122,14 @@ void TstDnsCodec::buildRequest() {
 void TstDnsCodec::reverseIP_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("dotted-four") << "198.51.100.7" << "7.100.51.198";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no-dot") << "host" << "host";
-    QTest::newRow("trailing-dot-leading-after") << "192.0.2.1." << "1.2.0.192";
+    QTest::newRow("dotted-four") << "198.51.100.7"
+                                 << "7.100.51.198";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no-dot") << "host"
+                            << "host";
+    QTest::newRow("trailing-dot-leading-after") << "192.0.2.1."
+                                                << "1.2.0.192";
 }
 
 void TstDnsCodec::reverseIP() {

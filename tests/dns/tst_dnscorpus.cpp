@@ -26,7 +26,8 @@ static bool DecodeExact(const QByteArray &bytes, dns::TDnsResponse &out) {
 
 void TstDnsCorpus::replay_data() {
     QTest::addColumn<QString>("path");
-    const QString dir = qEnvironmentVariable("QVX_TEST_DATA", QStringLiteral(".")) + QStringLiteral("/corpus");
+    const QString dir =
+        qEnvironmentVariable("QVX_TEST_DATA", QStringLiteral(".")) + QStringLiteral("/corpus");
     const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
     QVERIFY2(files.size() >= 20, qPrintable(QStringLiteral("corpus not found in ") + dir));
     for (const QFileInfo &file : files)
