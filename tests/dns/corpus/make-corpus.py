@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hand-made part of the DNS response corpus (valid-*, edge-*, bad-*).
 
-Run from this folder; the fuzzer adds its own finds as fuzz-* files beside them.
+Run from this folder. The fuzz-* files beside them are the fuzzer's own finds
+(scripts/fuzz-dns.sh, then a -merge=1 pass), kept so every run replays them.
 """
 import struct
 

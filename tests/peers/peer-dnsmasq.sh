@@ -1,0 +1,40 @@
+# dnsmasq as the DNS server on 127.0.0.1:53, answering only from its own
+# records (no upstream), and the system resolver of this namespace pointed at
+# it: resolv.conf and hosts are bind-mounted over /etc inside the test's
+# private mount namespace.
+#   host.qvx.test      A 198.51.100.7 (and its PTR)
+#   alias.qvx.test     CNAME host.qvx.test, so an A question gets CNAME then A
+#   mail.qvx.test      MX 10 mx1, 20 mx2, 30 mx3 (.qvx.test), each with an A record
+#   12 PTR records for 203.0.113.9; missing.qvx.test does not exist (NXDOMAIN)
+#   hosts-only.qvx.test is known to /etc/hosts only (192.0.2.10)
+command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed" >&2; return 1; }
+{
+  echo "host-record=host.qvx.test,198.51.100.7"
+  echo "cname=alias.qvx.test,host.qvx.test"
+  for i in 1 2 3; do
+    echo "mx-host=mail.qvx.test,mx$i.qvx.test,$((i * 10))"
+    echo "host-record=mx$i.qvx.test,198.51.100.$((20 + i))"
+  done
+  for i in $(seq 1 12); do echo "ptr-record=9.113.0.203.in-addr.arpa,ptr$i.qvx.test"; done
+  # Names here are answered from the records above or refused as not existing.
+  echo "local=/qvx.test/"
+  echo "local=/100.51.198.in-addr.arpa/"
+  echo "local=/113.0.203.in-addr.arpa/"
+} >"$PEER_TMP/dnsmasq.conf"
+timeout 1800 dnsmasq -k --conf-file="$PEER_TMP/dnsmasq.conf" --no-resolv --no-hosts --no-poll \
+  --listen-address=127.0.0.1 --bind-interfaces --port=53 --pid-file= --user=root --local-ttl=300 \
+  --log-facility="$PEER_TMP/dnsmasq.log" &
+PEER_PIDS+=($!)
+
+echo "nameserver 127.0.0.1" >"$PEER_TMP/resolv.conf"
+printf '127.0.0.1 localhost\n192.0.2.10 hosts-only.qvx.test\n' >"$PEER_TMP/hosts"
+mount --bind "$PEER_TMP/resolv.conf" /etc/resolv.conf
+mount --bind "$PEER_TMP/hosts" /etc/hosts
+
+# Ready once it answers (bounded to 5 s).
+for _ in $(seq 50); do
+  dig +short +tries=1 +time=1 @127.0.0.1 host.qvx.test A 2>/dev/null | grep -q . && return 0
+  sleep 0.1
+done
+echo "dnsmasq did not come up" >&2
+return 1
