@@ -1,6 +1,128 @@
 #include "dns/DNSCacheWindow.h"
 
+#include "app/Handoff.h"
+#include "app/widgets/TListView.h"
+#include "dns/FastDNSQuery.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace {
+TTDNSCache *g_instance = nullptr;
+
+enum Column { ColHost, ColAddress, ColRequested };
+} // namespace
+
 TTDNSCache::TTDNSCache(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("TDNSCache"));
     setWindowTitle(QStringLiteral("Quorvix DNS Cache"));
+    resize(556, 398);
+
+    LVDNSCache = new TListView(this);
+    LVDNSCache->setObjectName(QStringLiteral("LVDNSCache"));
+    LVDNSCache->SetColumns({QStringLiteral("Host"), QStringLiteral(" Address"), QStringLiteral("Requested")},
+                           {200, 200, 80});
+    LVDNSCache->header()->setStretchLastSection(false);
+    LVDNSCache->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(LVDNSCache);
+
+    if (!g_instance)
+        g_instance = this;
+}
+
+TTDNSCache::~TTDNSCache() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TTDNSCache *TTDNSCache::Instance() {
+    return g_instance;
+}
+
+void TTDNSCache::SetLocalDNSTimeOut(int ms) {
+    m_timeoutMs = ms >= 1 ? ms : 2000;
+}
+
+void TTDNSCache::ShowCache() {
+    // Centred on the main window.
+    if (!isVisible() && parentWidget()) {
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TTDNSCache::IsNumericAddress(const QString &text) {
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    const QString part = dot < 0 ? QString() : text.mid(dot + 1);
+    if (part.isEmpty() || part.size() > 3)
+        return false;
+    qsizetype i = 0;
+    const bool negative = part[0] == QLatin1Char('-');
+    if (negative || part[0] == QLatin1Char('+'))
+        ++i;
+    if (i == part.size())
+        return false;
+    int value = 0;
+    for (; i < part.size(); ++i) {
+        if (part[i] < QLatin1Char('0') || part[i] > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (part[i].unicode() - '0');
+    }
+    if (negative)
+        value = -value;
+    return value >= 0 && value <= 255;
+}
+
+int TTDNSCache::FindEntry(const QString &name) const {
+    QTreeWidgetItem *item = m_index.value(name);
+    return item ? LVDNSCache->indexOfTopLevelItem(item) : -1;
+}
+
+int TTDNSCache::AddEntry(const QString &name, const QString &address) {
+    QTreeWidgetItem *item = LVDNSCache->AddRow({name, address, QStringLiteral("1")});
+    m_index.insert(name, item);
+    return LVDNSCache->indexOfTopLevelItem(item);
+}
+
+void TTDNSCache::CountHit(QTreeWidgetItem *item) {
+    item->setText(ColRequested, QString::number(item->text(ColRequested).toInt() + 1));
+}
+
+QString TTDNSCache::ResolveHost(const QString &host) {
+    const QString name = host.toLower();
+    if (IsNumericAddress(name))
+        return name;
+    QTreeWidgetItem *item = m_index.value(name);
+    if (!item)
+        return LookupAndAdd(name);
+    CountHit(item);
+    return item->text(ColAddress);
+}
+
+QString TTDNSCache::LookupAndAdd(const QString &name) {
+    auto *lookup = new TFastDNSQuery;
+    lookup->LookupServer = m_localDns;
+    lookup->LookupName = name;
+    lookup->LookupTimeout = m_timeoutMs;
+    lookup->Resume();
+    // Events keep flowing while we wait: the answer is delivered in here, and
+    // other tools' workers go on reporting.
+    qvx::WaitServingEvents([lookup] { return !lookup->Running; });
+    const QString result = lookup->LookupResult;
+    lookup->Release(); // the thread may be freed from now on
+    if (result.isEmpty())
+        return result;
+    // A lookup of the same name started from an event served during the wait
+    // may have added it already: one row per name.
+    if (QTreeWidgetItem *item = m_index.value(name)) {
+        CountHit(item);
+        return item->text(ColAddress);
+    }
+    AddEntry(name, result);
+    return result;
 }
