@@ -5,6 +5,7 @@
 #include "dns/FastDNSQuery.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,7 +59,7 @@ void TTDNSCache::ShowCache() {
 
 bool TTDNSCache::IsNumericAddress(const QString &text) {
     const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-    const QString part = dot < 0 ? QString() : text.mid(dot + 1);
+    const QStringView part = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
     if (part.isEmpty() || part.size() > 3)
         return false;
     qsizetype i = 0;
@@ -79,29 +80,34 @@ bool TTDNSCache::IsNumericAddress(const QString &text) {
 }
 
 int TTDNSCache::FindEntry(const QString &name) const {
-    QTreeWidgetItem *item = m_index.value(name);
-    return item ? LVDNSCache->indexOfTopLevelItem(item) : -1;
+    const auto it = m_index.constFind(name);
+    return it == m_index.cend() ? -1 : LVDNSCache->indexOfTopLevelItem(it->Item);
 }
 
 int TTDNSCache::AddEntry(const QString &name, const QString &address) {
     QTreeWidgetItem *item = LVDNSCache->AddRow({name, address, QStringLiteral("1")});
-    m_index.insert(name, item);
+    m_index.insert(name, Entry{item, address, 1});
     return LVDNSCache->indexOfTopLevelItem(item);
 }
 
-void TTDNSCache::CountHit(QTreeWidgetItem *item) {
-    item->setText(ColRequested, QString::number(item->text(ColRequested).toInt() + 1));
+QString TTDNSCache::CountHit(Entry &entry) {
+    // While the window is hidden no view needs telling: the row's text is
+    // still updated, and painted from the row when the window is shown. This
+    // keeps a hit cheap for the tools that resolve through the cache.
+    const QSignalBlocker quiet(LVDNSCache->isVisible() ? nullptr : LVDNSCache->model());
+    entry.Item->setText(ColRequested, QString::number(++entry.Requested));
+    return entry.Address;
 }
 
 QString TTDNSCache::ResolveHost(const QString &host) {
-    const QString name = host.toLower();
+    // Most callers pass lower-case names already: no copy for them.
+    const QString name = host.isLower() ? host : host.toLower();
     if (IsNumericAddress(name))
         return name;
-    QTreeWidgetItem *item = m_index.value(name);
-    if (!item)
+    const auto it = m_index.find(name);
+    if (it == m_index.end())
         return LookupAndAdd(name);
-    CountHit(item);
-    return item->text(ColAddress);
+    return CountHit(*it);
 }
 
 QString TTDNSCache::LookupAndAdd(const QString &name) {
@@ -119,10 +125,9 @@ QString TTDNSCache::LookupAndAdd(const QString &name) {
         return result;
     // A lookup of the same name started from an event served during the wait
     // may have added it already: one row per name.
-    if (QTreeWidgetItem *item = m_index.value(name)) {
-        CountHit(item);
-        return item->text(ColAddress);
-    }
+    const auto it = m_index.find(name);
+    if (it != m_index.end())
+        return CountHit(*it);
     AddEntry(name, result);
     return result;
 }

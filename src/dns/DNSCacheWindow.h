@@ -51,12 +51,18 @@ public:
     TListView *LVDNSCache = nullptr;
 
 private:
-    // Counts one more use of a cached row.
-    void CountHit(QTreeWidgetItem *item);
+    struct Entry {
+        QTreeWidgetItem *Item = nullptr;
+        QString Address;
+        int Requested = 0;
+    };
+    // Counts one more use of a cached row and returns its address.
+    QString CountHit(Entry &entry);
 
     QString m_localDns;
     int m_timeoutMs = 2000;
-    // Name to row: the list may be re-sorted by a header click, so rows are
-    // held by item, not by position.
-    QHash<QString, QTreeWidgetItem *> m_index;
+    // Name to row, with the row's address and count, so that a hit neither
+    // scans the list nor parses its texts. Rows are held by item, not by
+    // position: the list may be re-sorted by a header click.
+    QHash<QString, Entry> m_index;
 };
