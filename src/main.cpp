@@ -10,16 +10,23 @@
 
 int main(int argc, char *argv[]) {
     TQvxApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
+    // The title "Quorvix" is the main window's caption. It is not set as the
+    // display name: the window system would append that to every caption,
+    // including the one that names the running tools.
 
     // The windows come up in this order: the main window first, the options
     // dialog last, since restoring the settings needs all the others.
     TForm1 form1;
-    TPortScanFullDataForm portScanFullDataForm(&form1);
-    TTDNSCache dnsCache(&form1);
-    TVHForm vhForm(&form1);
-    TFormAbout formAbout(&form1);
-    TOptionForm optionForm(&form1);
+    TPortScanFullDataForm portScanFullDataForm;
+    form1.PortScanFullDataForm = &portScanFullDataForm;
+    TTDNSCache dnsCache;
+    form1.TDNSCache = &dnsCache;
+    TVHForm vhForm;
+    form1.VHForm = &vhForm;
+    TFormAbout formAbout;
+    form1.FormAbout = &formAbout;
+    TOptionForm optionForm;
+    form1.OptionForm = &optionForm;
     form1.show();
 
     // Smoke starts and start-up measurements end the program on their own.

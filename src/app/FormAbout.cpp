@@ -4,3 +4,11 @@ TFormAbout::TFormAbout(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About Quorvix"));
 }
+
+void TFormAbout::LabelSupportClick() {}
+
+void TFormAbout::CorvalentHomeClick() {}
+
+void TFormAbout::QVXHomeClick() {}
+
+void TFormAbout::DownHomeClick() {}

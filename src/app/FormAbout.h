@@ -7,4 +7,10 @@ class TFormAbout final : public QWidget {
 
 public:
     explicit TFormAbout(QWidget *parent = nullptr);
+
+    // The link labels: support mail and the three web pages.
+    void LabelSupportClick();
+    void CorvalentHomeClick();
+    void QVXHomeClick();
+    void DownHomeClick();
 };

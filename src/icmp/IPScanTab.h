@@ -2,16 +2,83 @@
 
 #include <QWidget>
 
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class TAnimate;
 class TForm1;
+class TListView;
+class TStatusBar;
 
-// The tab sheet of the tool: its controls are public so that the tool's
-// handlers and the settings can reach them by name.
+// The IP Scan tab: an editor of address ranges, the list of ranges to sweep
+// and the addresses that answered.
 class TIPScanTab final : public QWidget {
     Q_OBJECT
 
 public:
     explicit TIPScanTab(TForm1 *form, QWidget *parent = nullptr);
 
+    QTabWidget *IPScanPages;
+    QWidget *TabSheet12;  // "List of IP to scan"
+    QWidget *TabSheet13;  // "Results"
+    QGroupBox *GroupBox6; // "Class"
+    QGroupBox *GroupBox7; // "IP"
+    QGroupBox *GroupBox8; // "Mask"
+    QGroupBox *GroupBox9; // "Scan from"
+    QRadioButton *RA;
+    QRadioButton *RB;
+    QRadioButton *RC;
+    QLineEdit *IP1;
+    QLineEdit *IP2;
+    QLineEdit *IP3;
+    QLineEdit *IP4;
+    QLineEdit *M1;
+    QLineEdit *M2;
+    QLineEdit *M3;
+    QLineEdit *M4;
+    QTabWidget *RangePages;
+    QLineEdit *RIP11;
+    QLineEdit *RIP12;
+    QLineEdit *RIP13;
+    QLineEdit *RIP14;
+    QLineEdit *RIP21;
+    QLineEdit *RIP22;
+    QLineEdit *RIP23;
+    QLineEdit *RIP24;
+    QSpinBox *ScanD;
+    QSpinBox *ScanF;
+    QLabel *FromIP;
+    QLabel *ToIP;
+    QPushButton *AddIPrangeToScan;
+    QPushButton *DelIPrangeToScan;
+    TListView *IP2ScanList;
+    TListView *IPresult;
+    QLabel *Label30;
+    QLabel *Label31;
+    QLineEdit *PingS3;
+    QLineEdit *PingT3;
+    QPushButton *IPScanStart;
+    QPushButton *IPScanStop;
+    QPushButton *IPScanClear;
+    TAnimate *Ani7;
+    TStatusBar *IPScanStatusBar;
+
+    static constexpr int ScanGaugePanel = 1;
+    static constexpr int DNSGaugePanel = 3;
+    static constexpr int StatusPanel = 5;
+    enum ResultColumn { ColIP, ColMsecs, ColNsLookUp };
+
+    void IPScanStartClick();
+    void IPScanStopClick();
+    void IPScanClearClick();
+
 private:
+    QWidget *MakeRangePage();
+    QWidget *MakeResultPage();
+
     TForm1 *m_form;
 };

@@ -1,5 +1,136 @@
 #include "icmp/PingTab.h"
 
+#include "app/Controls.h"
+#include "app/Glyphs.h"
+#include "app/TForm1.h"
+#include "app/widgets/TAnimate.h"
+#include "app/widgets/TListView.h"
+#include "app/widgets/TPerformanceGraph.h"
+#include "app/widgets/TStatusBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace qvx::controls;
+
+namespace {
+
+QLabel *Picture(QWidget *parent, const char *name, int glyph) {
+    QLabel *label = Label(parent, name, QString());
+    label->setPixmap(qvx::Glyph(glyph).pixmap(16, 16));
+    return label;
+}
+
+} // namespace
+
 TPingTab::TPingTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("TabSheet8"));
+    Label14 = Label(this, "Label14", QStringLiteral("Host / IP :"));
+    Label15 = Label(this, "Label15", QStringLiteral("Size (bytes) :"));
+    Label16 = Label(this, "Label16", QStringLiteral("Timeout (ms) :"));
+    PingCB = HistoryBox(this, "PingCB");
+    PingS = Edit(this, "PingS", QStringLiteral("56"));
+    PingT = Edit(this, "PingT", QStringLiteral("500"));
+    PingStart = Button(this, "PingStart", QStringLiteral("&Start"), 21);
+    PingStop = Button(this, "PingStop", QStringLiteral("&Stop"), 22);
+    PingClear = Button(this, "PingClear", QStringLiteral("&Clear"), 17);
+    Ani5 = Animation(this, "Ani5");
+    lvPing = ListView(this, "lvPing",
+                      {QStringLiteral("NB"), QStringLiteral("IP Address"), QStringLiteral("Bytes"),
+                       QStringLiteral("Time"), QStringLiteral("TTL")},
+                      {40, 100, 80, 80, 50});
+    PLabelsend = Label(this, "PLabelsend", QStringLiteral("0"));
+    PLabelreceived = Label(this, "PLabelreceived", QStringLiteral("0"));
+    PLabellost = Label(this, "PLabellost", QStringLiteral("0"));
+    PLabelmin = Label(this, "PLabelmin", QStringLiteral("0"));
+    PLabelmax = Label(this, "PLabelmax", QStringLiteral("0"));
+    PLabelmoy = Label(this, "PLabelmoy", QStringLiteral("0"));
+    IMG_PINGBlue = Picture(this, "IMG_PINGBlue", 11);
+    IMG_PINGGreen = Picture(this, "IMG_PINGGreen", 15);
+    IMG_PINGRed = Picture(this, "IMG_PINGRed", 16);
+    PingStatusBar = StatusBar(this, "PingStatusBar");
+    PingStatusBar->AddLabel(QStringLiteral("Resolved"));
+    PingStatusBar->AddText(90, Qt::AlignHCenter);
+    PingStatusBar->AddGauge(70);
+    PingPerformanceGraph = new TPerformanceGraph;
+    PingPerformanceGraph->setObjectName(QStringLiteral("PingPerformanceGraph"));
+    PingPerformanceGraph->SetForeColor(QColor(0, 255, 0));
+    PingPerformanceGraph->SetGridSize(2);
+    PingPerformanceGraph->SetStepSize(2);
+    PingStatusBar->AddWidget(PingPerformanceGraph, 100);
+    PingStatusBar->AddLabel(QStringLiteral("Status"));
+    PingStatusBar->AddText();
+
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(Label14, 0, 0);
+    inputs->addWidget(PingCB, 0, 1, 1, 3);
+    inputs->addWidget(Ani5, 0, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    inputs->addWidget(Label15, 1, 0);
+    inputs->addWidget(PingS, 1, 1);
+    inputs->addWidget(Label16, 1, 2, Qt::AlignRight);
+    inputs->addWidget(PingT, 1, 3, Qt::AlignLeft);
+    inputs->setColumnStretch(3, 1);
+
+    // Statistics: counters with their pictures, then the times.
+    auto *stats = new QGridLayout;
+    stats->setHorizontalSpacing(6);
+    const QList<std::tuple<QLabel *, QLabel *, QString>> counters = {
+        {IMG_PINGBlue, PLabelsend, QStringLiteral("Send :")},
+        {IMG_PINGGreen, PLabelreceived, QStringLiteral("Received :")},
+        {IMG_PINGRed, PLabellost, QStringLiteral("Lost :")}};
+    const QList<std::pair<QLabel *, QString>> times = {{PLabelmin, QStringLiteral("Min :")},
+                                                       {PLabelmax, QStringLiteral("Max :")},
+                                                       {PLabelmoy, QStringLiteral("Med :")}};
+    for (int i = 0; i < 3; ++i) {
+        const auto &[picture, value, caption] = counters[i];
+        stats->addWidget(picture, i, 0);
+        stats->addWidget(new QLabel(caption, this), i, 1);
+        value->setMinimumWidth(70);
+        stats->addWidget(value, i, 2);
+        stats->addWidget(new QLabel(times[i].second, this), i, 3);
+        times[i].first->setMinimumWidth(40);
+        stats->addWidget(times[i].first, i, 4);
+    }
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(inputs, 1);
+    top->addSpacing(8);
+    top->addLayout(stats);
+    top->addLayout(ButtonColumn(PingStart, PingStop, PingClear));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lvPing, 1);
+    layout->addWidget(PingStatusBar);
+
+    connect(PingStart, &QPushButton::clicked, this, &TPingTab::PingStartClick);
+    connect(PingStop, &QPushButton::clicked, this, &TPingTab::PingStopClick);
+    connect(PingClear, &QPushButton::clicked, this, &TPingTab::PingClearClick);
+}
+
+void TPingTab::PingStartClick() {
+    if (!m_form->CheckStartInput(PingCB, m_form->Act_PingClear->isChecked(), PingClear, PingStatusBar,
+                                 StatusPanel, Ani5))
+        return;
+    m_form->SetPingRunning(true);
+    m_form->StartWorker(TTool::Ping, m_form->MakeWorker(TTool::Ping));
+}
+
+void TPingTab::PingStopClick() {
+    m_form->StopWorker(TTool::Ping);
+}
+
+void TPingTab::PingClearClick() {
+    PingStatusBar->SetPanelText(StatusPanel, QString());
+    PingStatusBar->SetPanelText(ResolvedPanel, QString());
+    // A wide black bar pushes the old bars out of the graph.
+    PingPerformanceGraph->SetStepSize(50);
+    PingPerformanceGraph->AddPoint(Qt::black, 0);
+    PingPerformanceGraph->Update();
+    PingPerformanceGraph->SetStepSize(2);
+    PingPerformanceGraph->Update();
+    lvPing->ClearRows();
 }

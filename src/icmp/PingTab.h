@@ -2,15 +2,55 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAnimate;
 class TForm1;
+class TListView;
+class TPerformanceGraph;
+class TStatusBar;
 
-// The tab sheet of the tool: its controls are public so that the tool's
-// handlers and the settings can reach them by name.
+// The Ping tab: a host, probe settings, one row per echo, running
+// statistics and a graph of the round-trip times.
 class TPingTab final : public QWidget {
     Q_OBJECT
 
 public:
     explicit TPingTab(TForm1 *form, QWidget *parent = nullptr);
+
+    QLabel *Label14;
+    QLabel *Label15;
+    QLabel *Label16;
+    QComboBox *PingCB;
+    QLineEdit *PingS;
+    QLineEdit *PingT;
+    QPushButton *PingStart;
+    QPushButton *PingStop;
+    QPushButton *PingClear;
+    TAnimate *Ani5;
+    TListView *lvPing;
+    QLabel *PLabelsend;
+    QLabel *PLabelreceived;
+    QLabel *PLabellost;
+    QLabel *PLabelmin;
+    QLabel *PLabelmax;
+    QLabel *PLabelmoy;
+    QLabel *IMG_PINGBlue;
+    QLabel *IMG_PINGGreen;
+    QLabel *IMG_PINGRed;
+    TStatusBar *PingStatusBar;
+    TPerformanceGraph *PingPerformanceGraph;
+
+    static constexpr int ResolvedPanel = 1;
+    static constexpr int GaugePanel = 2;
+    static constexpr int GraphPanel = 3;
+    static constexpr int StatusPanel = 5;
+
+    void PingStartClick();
+    void PingStopClick();
+    void PingClearClick();
 
 private:
     TForm1 *m_form;

@@ -1,5 +1,90 @@
 #include "icmp/PingTrackTab.h"
 
+#include "app/Controls.h"
+#include "app/TForm1.h"
+#include "app/widgets/TAnimate.h"
+#include "app/widgets/TListView.h"
+#include "app/widgets/TStatusBar.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace qvx::controls;
+
 TPingTrackTab::TPingTrackTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("TabSheet14"));
+    Label17 = Label(this, "Label17", QStringLiteral("Host / IP :"));
+    Label18 = Label(this, "Label18", QStringLiteral("Size (bytes) :"));
+    Label19 = Label(this, "Label19", QStringLiteral("Timeout (ms) :"));
+    PingTrackServer = Edit(this, "PingTrackServer", QString(), 0);
+    PingTrackPingS = Edit(this, "PingTrackPingS", QStringLiteral("56"));
+    PingTrackPingT = Edit(this, "PingTrackPingT", QStringLiteral("500"));
+    PingTrackADDSERV = Button(this, "PingTrackADDSERV", QStringLiteral("&Add server"));
+    PingTrackDELSERV = Button(this, "PingTrackDELSERV", QStringLiteral("&Delete selected servers"));
+    PingTrackStart = Button(this, "PingTrackStart", QStringLiteral("&Start"), 20);
+    PingTrackStop = Button(this, "PingTrackStop", QStringLiteral("&Stop"), 22);
+    PingTrackClear = Button(this, "PingTrackClear", QStringLiteral("&Clear"), 17);
+    Ani6 = Animation(this, "Ani6");
+    lvPingTrack = ListView(this, "lvPingTrack",
+                           {QStringLiteral("Server"), QStringLiteral("IP Address"), QStringLiteral("Bytes"),
+                            QStringLiteral("Time"), QStringLiteral("TTL"), QStringLiteral("Error Message"),
+                            QStringLiteral("Error")},
+                           {140, 100, 70, 70, 40, 150, 50}, true);
+    PingTrackStatusBar = StatusBar(this, "PingTrackStatusBar");
+    PingTrackStatusBar->AddLabel(QStringLiteral("Repeat#"));
+    PingTrackStatusBar->AddText(50, Qt::AlignHCenter);
+    PingTrackStatusBar->AddGauge(70);
+    PingTrackStatusBar->AddLabel(QStringLiteral("Status"));
+    PingTrackStatusBar->AddText();
+
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(Label17, 0, 0);
+    inputs->addWidget(PingTrackServer, 0, 1, 1, 3);
+    inputs->addWidget(Ani6, 0, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    inputs->addWidget(Label18, 1, 0);
+    inputs->addWidget(PingTrackPingS, 1, 1);
+    inputs->addWidget(Label19, 1, 2, Qt::AlignRight);
+    inputs->addWidget(PingTrackPingT, 1, 3);
+    auto *serverButtons = new QHBoxLayout;
+    serverButtons->addWidget(PingTrackADDSERV);
+    serverButtons->addWidget(PingTrackDELSERV);
+    serverButtons->addStretch(1);
+    inputs->addLayout(serverButtons, 2, 0, 1, 5);
+    inputs->setColumnStretch(3, 1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(inputs, 1);
+    top->addLayout(ButtonColumn(PingTrackStart, PingTrackStop, PingTrackClear));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lvPingTrack, 1);
+    layout->addWidget(PingTrackStatusBar);
+
+    connect(PingTrackStart, &QPushButton::clicked, this, &TPingTrackTab::PingTrackStartClick);
+    connect(PingTrackStop, &QPushButton::clicked, this, &TPingTrackTab::PingTrackStopClick);
+    connect(PingTrackClear, &QPushButton::clicked, this, &TPingTrackTab::PingTrackClearClick);
+}
+
+void TPingTrackTab::PingTrackStartClick() {
+    // Nothing to watch: nothing happens.
+    if (lvPingTrack->RowCount() == 0)
+        return;
+    if (!m_form->CheckStartInput(nullptr, m_form->Act_IPTrackClear->isChecked(), PingTrackClear,
+                                 PingTrackStatusBar, StatusPanel, Ani6))
+        return;
+    m_form->SetPingTrackRunning(true);
+    m_form->StartWorker(TTool::PingTrack, m_form->MakeWorker(TTool::PingTrack));
+}
+
+void TPingTrackTab::PingTrackStopClick() {
+    m_form->StopWorker(TTool::PingTrack);
+}
+
+void TPingTrackTab::PingTrackClearClick() {
+    // Servers and their resolved addresses survive a Clear.
+    for (int row = 0; row < lvPingTrack->RowCount(); ++row)
+        for (int column = ColBytes; column <= ColError; ++column)
+            lvPingTrack->topLevelItem(row)->setText(column, QString());
 }

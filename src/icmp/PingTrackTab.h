@@ -2,15 +2,46 @@
 
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAnimate;
 class TForm1;
+class TListView;
+class TStatusBar;
 
-// The tab sheet of the tool: its controls are public so that the tool's
-// handlers and the settings can reach them by name.
+// The IP Monitor tab: a list of servers pinged round after round.
 class TPingTrackTab final : public QWidget {
     Q_OBJECT
 
 public:
     explicit TPingTrackTab(TForm1 *form, QWidget *parent = nullptr);
+
+    QLabel *Label17;
+    QLabel *Label18;
+    QLabel *Label19;
+    QLineEdit *PingTrackServer;
+    QLineEdit *PingTrackPingS;
+    QLineEdit *PingTrackPingT;
+    QPushButton *PingTrackADDSERV;
+    QPushButton *PingTrackDELSERV;
+    QPushButton *PingTrackStart;
+    QPushButton *PingTrackStop;
+    QPushButton *PingTrackClear;
+    TAnimate *Ani6;
+    TListView *lvPingTrack;
+    TStatusBar *PingTrackStatusBar;
+
+    static constexpr int RepeatPanel = 1;
+    static constexpr int GaugePanel = 2;
+    static constexpr int StatusPanel = 4;
+
+    // Columns of a server row.
+    enum Column { ColServer, ColIP, ColBytes, ColTime, ColTTL, ColErrorMessage, ColError };
+
+    void PingTrackStartClick();
+    void PingTrackStopClick();
+    void PingTrackClearClick();
 
 private:
     TForm1 *m_form;

@@ -1,5 +1,76 @@
 #include "icmp/TraceTab.h"
 
+#include "app/Controls.h"
+#include "app/TForm1.h"
+#include "app/widgets/TAnimate.h"
+#include "app/widgets/TListView.h"
+#include "app/widgets/TStatusBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace qvx::controls;
+
 TTraceTab::TTraceTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("TabSheet4"));
+    Label11 = Label(this, "Label11", QStringLiteral("Host / IP :"));
+    Label12 = Label(this, "Label12", QStringLiteral("Size (bytes) :"));
+    Label13 = Label(this, "Label13", QStringLiteral("Timeout (ms) :"));
+    TraceCB = HistoryBox(this, "TraceCB");
+    TracePingS = Edit(this, "TracePingS", QStringLiteral("56"));
+    TracePingT = Edit(this, "TracePingT", QStringLiteral("500"));
+    TraceStart = Button(this, "TraceStart", QStringLiteral("&Start"), 21);
+    TraceStop = Button(this, "TraceStop", QStringLiteral("&Stop"), 22);
+    TraceClear = Button(this, "TraceClear", QStringLiteral("&Clear"), 17);
+    Ani4 = Animation(this, "Ani4");
+    lvTrace = ListView(this, "lvTrace",
+                       {QStringLiteral("Hop"), QStringLiteral("IP Address"), QStringLiteral("Hostname"),
+                        QStringLiteral("Time"), QStringLiteral("Error Message")},
+                       {40, 110, 200, 70, 150}, true);
+    TracertStatusBar = StatusBar(this, "TracertStatusBar");
+    TracertStatusBar->AddLabel(QStringLiteral("Resolved"));
+    TracertStatusBar->AddText(90, Qt::AlignHCenter);
+    TracertStatusBar->AddLabel(QStringLiteral("Status"));
+    TracertStatusBar->AddText(350);
+
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(Label11, 0, 0);
+    inputs->addWidget(TraceCB, 0, 1, 1, 3);
+    inputs->addWidget(Ani4, 0, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    inputs->addWidget(Label12, 1, 0);
+    inputs->addWidget(TracePingS, 1, 1);
+    inputs->addWidget(Label13, 1, 2, Qt::AlignRight);
+    inputs->addWidget(TracePingT, 1, 3, Qt::AlignLeft);
+    inputs->setColumnStretch(3, 1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(inputs, 1);
+    top->addLayout(ButtonColumn(TraceStart, TraceStop, TraceClear));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lvTrace, 1);
+    layout->addWidget(TracertStatusBar);
+
+    connect(TraceStart, &QPushButton::clicked, this, &TTraceTab::TraceStartClick);
+    connect(TraceStop, &QPushButton::clicked, this, &TTraceTab::TraceStopClick);
+    connect(TraceClear, &QPushButton::clicked, this, &TTraceTab::TraceClearClick);
+}
+
+void TTraceTab::TraceStartClick() {
+    if (!m_form->CheckStartInput(TraceCB, m_form->Act_TracertClear->isChecked(), TraceClear, TracertStatusBar,
+                                 StatusPanel, Ani4))
+        return;
+    m_form->SetTraceRunning(true);
+    m_form->StartWorker(TTool::Trace, m_form->MakeWorker(TTool::Trace));
+}
+
+void TTraceTab::TraceStopClick() {
+    m_form->StopWorker(TTool::Trace);
+}
+
+void TTraceTab::TraceClearClick() {
+    lvTrace->ClearRows();
 }

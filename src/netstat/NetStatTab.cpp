@@ -1,5 +1,119 @@
 #include "netstat/NetStatTab.h"
 
+#include "app/Controls.h"
+#include "app/TForm1.h"
+#include "app/ToolThread.h"
+#include "app/widgets/TListView.h"
+#include "app/widgets/TStatusBar.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace qvx::controls;
+
+namespace {
+
+const QStringList kCounterColumns = {QStringLiteral("Property"), QStringLiteral("Value"),
+                                     QStringLiteral("(OS Name)")};
+const QList<int> kCounterWidths = {250, 100, 200};
+
+QWidget *Page(const char *name, QWidget *child) {
+    auto *page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(child);
+    return page;
+}
+
+} // namespace
+
 TNetStatTab::TNetStatTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("TabSheet6"));
+    NetStatPages = new QTabWidget(this);
+    NetStatPages->setObjectName(QStringLiteral("NetStatPages"));
+
+    TabSheet7 = new QWidget;
+    TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
+    LV_NETSTAT = ListView(TabSheet7, "LV_NETSTAT",
+                          {QStringLiteral("Protocol"), QStringLiteral("Local IP"), QStringLiteral("Port"),
+                           QStringLiteral("Service Name"), QStringLiteral("Distant IP"),
+                           QStringLiteral("Port"), QStringLiteral("Service Name"), QStringLiteral("State")},
+                          {65, 100, 45, 120, 100, 45, 120, 143});
+    NetStatStatusBar = StatusBar(TabSheet7, "NetStatStatusBar");
+    NetStatStatusBar->AddLabel(QStringLiteral("Number of connections"));
+    NetStatStatusBar->AddText(0, Qt::AlignHCenter);
+    auto *connections = new QVBoxLayout(TabSheet7);
+    connections->addWidget(LV_NETSTAT, 1);
+    connections->addWidget(NetStatStatusBar);
+    NetStatPages->addTab(TabSheet7, QStringLiteral("&Connections List"));
+
+    ProtocolsPage = new QWidget;
+    ProtocolsPage->setObjectName(QStringLiteral("ProtocolsPage"));
+    ProtocolPages = new QTabWidget(ProtocolsPage);
+    ProtocolPages->setObjectName(QStringLiteral("ProtocolPages"));
+    IPSTAT = ListView(nullptr, "IPSTAT", kCounterColumns, kCounterWidths);
+    ProtocolPages->addTab(Page("IPStatPage", IPSTAT), QStringLiteral("&IP"));
+    auto *tcpUdp = new QWidget;
+    tcpUdp->setObjectName(QStringLiteral("TCPUDPStatPage"));
+    GroupTCP = GroupBox(tcpUdp, "GroupTCP", QStringLiteral("TCP"));
+    TCPSTAT = ListView(GroupTCP, "TCPSTAT", kCounterColumns, kCounterWidths);
+    (new QVBoxLayout(GroupTCP))->addWidget(TCPSTAT);
+    GroupUDP = GroupBox(tcpUdp, "GroupUDP", QStringLiteral("UDP"));
+    UDPSTAT = ListView(GroupUDP, "UDPSTAT", kCounterColumns, kCounterWidths);
+    (new QVBoxLayout(GroupUDP))->addWidget(UDPSTAT);
+    auto *tcpUdpLayout = new QVBoxLayout(tcpUdp);
+    tcpUdpLayout->addWidget(GroupTCP, 1);
+    tcpUdpLayout->addWidget(GroupUDP, 1);
+    ProtocolPages->addTab(tcpUdp, QStringLiteral("&TCP / UDP"));
+    ICMPSTAT = ListView(nullptr, "ICMPSTAT",
+                        {QStringLiteral("Property"), QStringLiteral("Received"), QStringLiteral("Sent"),
+                         QStringLiteral("(OS Name)")},
+                        {250, 100, 100, 200});
+    ProtocolPages->addTab(Page("ICMPStatPage", ICMPSTAT), QStringLiteral("I&CMP"));
+    (new QVBoxLayout(ProtocolsPage))->addWidget(ProtocolPages);
+    NetStatPages->addTab(ProtocolsPage, QStringLiteral("&Protocols Statistics"));
+
+    // The counter lists keep the library's order.
+    for (TListView *list : {IPSTAT, TCPSTAT, UDPSTAT, ICMPSTAT})
+        list->SetSortOnClick(false);
+
+    NetStatStart = Button(this, "NetStatStart", QStringLiteral("Start Monitoring"), 20);
+    NetStatStop = Button(this, "NetStatStop", QStringLiteral("Stop Monitoring"), 22);
+    NetStatStop->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(NetStatStart);
+    buttons->addWidget(NetStatStop);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(NetStatPages, 1);
+
+    connect(NetStatStart, &QPushButton::clicked, this, &TNetStatTab::NetStatStartClick);
+    connect(NetStatStop, &QPushButton::clicked, this, &TNetStatTab::NetStatStopClick);
+}
+
+void TNetStatTab::NetStatStartClick() {
+    TToolThread *worker = m_form->MakeWorker(TTool::NetStat);
+    if (!worker)
+        return;
+    // Start and Stop swap themselves: no running switch.
+    NetStatStart->hide();
+    NetStatStop->show();
+    NetStatStop->setEnabled(true);
+    m_form->StartWorker(TTool::NetStat, worker);
+}
+
+void TNetStatTab::NetStatStopClick() {
+    NetStatStop->hide();
+    NetStatStart->show();
+    TToolThread *worker = m_form->NetStatThread;
+    if (worker && worker->Running) {
+        auto life = worker->Life();
+        worker->RequestTerminate();
+        life->WaitServingEvents();
+    }
+    m_form->NetStatThread = nullptr;
+    m_form->UpdateRunningCaption();
 }

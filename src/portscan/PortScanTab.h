@@ -2,15 +2,44 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAnimate;
 class TForm1;
+class TListView;
+class TStatusBar;
 
-// The tab sheet of the tool: its controls are public so that the tool's
-// handlers and the settings can reach them by name.
+// The Port Scan tab: a host, a port range and one row per open port.
 class TPortScanTab final : public QWidget {
     Q_OBJECT
 
 public:
     explicit TPortScanTab(TForm1 *form, QWidget *parent = nullptr);
+
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;
+    QComboBox *ScanCB;
+    QLineEdit *ScanStartVal;
+    QLineEdit *ScanStopVal;
+    QPushButton *ScanStart;
+    QPushButton *ScanStop;
+    QPushButton *ScanClear;
+    TAnimate *Ani3;
+    TListView *lvPortScan;
+    TStatusBar *PSStatusBar;
+
+    static constexpr int ResolvedPanel = 1;
+    static constexpr int GaugePanel = 2;
+    static constexpr int LastSentPanel = 4;
+    static constexpr int LastReceivedPanel = 6;
+    static constexpr int StatusPanel = 8;
+
+    void ScanStartClick();
+    void ScanStopClick();
+    void ScanClearClick();
 
 private:
     TForm1 *m_form;

@@ -2,15 +2,46 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAnimate;
 class TForm1;
+class TListView;
+class TStatusBar;
 
-// The tab sheet of the tool: its controls are public so that the tool's
-// handlers and the settings can reach them by name.
+// The Time tab: a list of time servers, their differences from the local
+// clock, and the setting of the clock by the average difference.
 class TTimeTab final : public QWidget {
     Q_OBJECT
 
 public:
     explicit TTimeTab(TForm1 *form, QWidget *parent = nullptr);
+
+    QLabel *Label10;
+    QComboBox *TimeServer;
+    QPushButton *TimeADDSERV;
+    QPushButton *TimeDELSERV;
+    QLabel *Label20;
+    QLineEdit *TimeTimeout;
+    QLabel *LabelMoyDiff;
+    QLineEdit *MoyDiff;
+    QPushButton *TimeStart;
+    QPushButton *TimeStop;
+    QPushButton *TimeClear;
+    QPushButton *SetTimeBtn;
+    TAnimate *Ani9;
+    TListView *lvTime;
+    TStatusBar *TimeStatusBar;
+
+    static constexpr int ClockPanel = 1;
+    static constexpr int GaugePanel = 2;
+    static constexpr int StatusPanel = 4;
+    // Columns of a server row; the caption is the server.
+    enum Column { ColServer, ColIP, ColUTC, ColLocal, ColDifference };
+
+    void TimeClearClick();
 
 private:
     TForm1 *m_form;

@@ -10,13 +10,15 @@
 TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this)) {
     m_layout->setContentsMargins(2, 1, 2, 1);
     m_layout->setSpacing(2);
+    // Panels sit at the left; a bar without a stretching panel ends in space.
+    m_layout->addStretch(0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 int TStatusBar::Add(PanelKind kind, QWidget *widget, int width) {
     if (width > 0)
         widget->setFixedWidth(width);
-    m_layout->addWidget(widget, width > 0 || kind == PanelKind::Label ? 0 : 1);
+    m_layout->insertWidget(m_layout->count() - 1, widget, width > 0 || kind == PanelKind::Label ? 0 : 1);
     m_panels.push_back({kind, widget});
     return int(m_panels.size()) - 1;
 }
@@ -57,6 +59,11 @@ int TStatusBar::AddDateTime(int width) {
     timer->start(1000);
     TickClock();
     return index;
+}
+
+int TStatusBar::AddWidget(QWidget *widget, int width) {
+    widget->setParent(this);
+    return Add(PanelKind::Widget, widget, width);
 }
 
 void TStatusBar::TickClock() {

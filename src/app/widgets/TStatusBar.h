@@ -15,7 +15,7 @@ class TStatusBar final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class PanelKind { Label, Text, Gauge, DateTime };
+    enum class PanelKind { Label, Text, Gauge, DateTime, Widget };
 
     explicit TStatusBar(QWidget *parent = nullptr);
 
@@ -25,6 +25,9 @@ public:
     int AddText(int width = 0, Qt::Alignment alignment = Qt::AlignLeft, const QString &text = QString());
     int AddGauge(int width);
     int AddDateTime(int width);
+    // A panel that holds a widget of the tool's own (the ping graph); the bar
+    // takes ownership.
+    int AddWidget(QWidget *widget, int width);
 
     int PanelCount() const { return int(m_panels.size()); }
     PanelKind Kind(int index) const;

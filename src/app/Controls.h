@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class TAnimate;
+class TListView;
+class TStatusBar;
+
+// Small factories for the controls of the tool tabs, so that every tab makes
+// its controls the same way: named after their form names, with the same
+// defaults for histories, edits, buttons and result views.
+namespace qvx::controls {
+
+QLabel *Label(QWidget *parent, const char *name, const QString &text);
+// An editable box with a drop-down history; the history is kept by the
+// controller, so typing Enter never adds to it by itself.
+QComboBox *HistoryBox(QWidget *parent, const char *name, int minimumWidth = 160);
+QLineEdit *Edit(QWidget *parent, const char *name, const QString &text, int width = 50);
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, int glyph = -1);
+TAnimate *Animation(QWidget *parent, const char *name);
+// A report list view: full-row select, read-only.
+TListView *ListView(QWidget *parent, const char *name, const QStringList &columns,
+                    const QList<int> &widths = {}, bool multiSelect = false);
+// A read-only memo; lines wrap unless the memo scrolls both ways.
+QPlainTextEdit *Memo(QWidget *parent, const char *name, bool wrap = true);
+TStatusBar *StatusBar(QWidget *parent, const char *name);
+QGroupBox *GroupBox(QWidget *parent, const char *name, const QString &title);
+
+// The Start / Stop / Clear column at the top right of a tab: Start and Stop
+// share one place (Stop hidden while idle), Clear below them.
+QBoxLayout *ButtonColumn(QPushButton *start, QPushButton *stop, QPushButton *clear);
+
+} // namespace qvx::controls
