@@ -1,6 +1,7 @@
 #include "UdpResponder.h"
 #include "app/widgets/TListView.h"
 #include "dns/DNSCacheWindow.h"
+#include "dns/FastDNSQuery.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void addressesAreNotLookedUp();
     void silentServerGivesEmptyAfterTimeout();
     void nestedLookupOfTheSameNameKeepsOneRow();
+    void lookupThreadIsFreedOnlyAfterRelease_data();
+    void lookupThreadIsFreedOnlyAfterRelease();
 };
 
 namespace {
@@ -189,6 +192,36 @@ void TstDnsCache::nestedLookupOfTheSameNameKeepsOneRow() {
     QCOMPARE(inner, QStringLiteral("192.0.2.55"));
     QCOMPARE(cache.LVDNSCache->RowCount(), 1);
     QCOMPARE(Row(cache, 0), QStringLiteral("late.qvx.test 192.0.2.55 2"));
+}
+
+void TstDnsCache::lookupThreadIsFreedOnlyAfterRelease_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("answered") << "127.0.0.1"
+                              << "198.51.100.7";
+    QTest::newRow("timed-out") << "127.0.0.2"
+                               << "";
+}
+
+void TstDnsCache::lookupThreadIsFreedOnlyAfterRelease() {
+    QFETCH(QString, server);
+    QFETCH(QString, result);
+    UdpResponder silent("127.0.0.2", 53);
+    auto *lookup = new TFastDNSQuery;
+    QPointer<TFastDNSQuery> alive(lookup);
+    lookup->LookupServer = server;
+    lookup->LookupName = QStringLiteral("host.qvx.test");
+    lookup->LookupTimeout = 200;
+    lookup->Resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!lookup->Running && lookup->isFinished(), 5000);
+    // Everything that could free it has run: the end of the thread and the
+    // deferred deletions. Not released yet, so the result is still there.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive);
+    QCOMPARE(lookup->LookupResult, result);
+    lookup->Release();
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
 }
 
 QTEST_MAIN(TstDnsCache)
