@@ -173,7 +173,14 @@ struct TResolved {
 
 TResolved ResolveProto(const QString &text, int *type, int *protocol) {
     const QString name = text.trimmed();
-    *type = name.compare(QLatin1String("udp"), Qt::CaseInsensitive) == 0 ? SOCK_DGRAM : SOCK_STREAM;
+    const QString lower = name.toLower();
+    *type = lower == QLatin1String("udp") ? SOCK_DGRAM : SOCK_STREAM;
+    // The two that every connection names are known without reading the
+    // protocol database on each connect (and on a machine without one).
+    if (lower == QLatin1String("tcp") || lower == QLatin1String("udp")) {
+        *protocol = lower == QLatin1String("tcp") ? IPPROTO_TCP : IPPROTO_UDP;
+        return {true, {}};
+    }
     bool numeric = false;
     const int number = name.toInt(&numeric);
     if (numeric && number >= 0 && number <= 255) {
@@ -186,12 +193,6 @@ TResolved ResolveProto(const QString &text, int *type, int *protocol) {
     if (!name.isEmpty() &&
         getprotobyname_r(name.toLatin1().constData(), &entry, buffer, sizeof buffer, &found) == 0 && found) {
         *protocol = found->p_proto;
-        return {true, {}};
-    }
-    // A machine without a protocol database still knows the two that matter.
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("tcp") || lower == QLatin1String("udp")) {
-        *protocol = lower == QLatin1String("tcp") ? IPPROTO_TCP : IPPROTO_UDP;
         return {true, {}};
     }
     return {false, QStringLiteral("WSocketResolveProto: Invalid Protocol.")};
@@ -1424,6 +1425,14 @@ void TWSocket::MessageWait(int timeoutMs) {
 }
 
 void TWSocket::PostQuitMessage() {
+    if (QThread::currentThread() == thread()) {
+        // The quit belongs to the thread, not to this socket: it must still
+        // end the loop when the socket is destroyed before the loop returns.
+        t_pump.QuitPending = true;
+        if (t_pump.Loop)
+            t_pump.Loop->quit();
+        return;
+    }
     QCoreApplication::postEvent(this, new QEvent(QuitType()));
 }
 

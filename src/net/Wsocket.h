@@ -201,8 +201,9 @@ public:
     // sockets with it instead of spinning on ProcessMessages.
     void MessageWait(int timeoutMs);
     // Posts a quit for this socket's thread: the innermost MessageLoop running
-    // there ends (or the next one, or ProcessMessages notes it). Safe to call
-    // from any thread and from a handler.
+    // there ends once the current handler has returned (or the next one ends
+    // at once, or ProcessMessages notes it). Safe to call from a handler and
+    // from another thread (then it travels as an event of this socket).
     void PostQuitMessage();
 
 protected:

@@ -158,6 +158,7 @@ private Q_SLOTS:
     void echoRoundTripAndStates();
     void peerSendsAndClosesAtOnce_data();
     void peerSendsAndClosesAtOnce();
+    void daytimeTextArrivesBeforeClose();
     void peerResetGivesResetCode();
     void largeSendToSlowReaderIsBuffered();
     void sendStrEmptySendsNothing();
@@ -168,6 +169,7 @@ private Q_SLOTS:
     void pauseHoldsEventsUntilResume();
     void udpToEchoService();
     void udpServiceNamePort();
+    void udpBroadcastAddress();
     void peerAddressAndPorts();
 
     void lookupDottedCompletesBeforeReturn();
@@ -178,7 +180,9 @@ private Q_SLOTS:
     void cancelledLookupNeverCompletes();
 
     void workerThreadOwnsItsEvents();
+    void quitFromAnotherThreadEndsWorkerLoop();
     void quitPostedBeforeLoopEndsItAtOnce();
+    void quitOutlivesTheSocketThatPostedIt();
     void processMessagesNotesQuit();
     void thousandSocketsAtOnce();
 };
@@ -404,6 +408,18 @@ void TstWSocket::peerSendsAndClosesAtOnce() {
     if (handler)
         QVERIFY(dataAtClose == payload);
     QCOMPARE(s.State(), wsClosed);
+}
+
+void TstWSocket::daytimeTextArrivesBeforeClose() {
+    TWSocket s;
+    TEventLog log;
+    log.Attach(s);
+    Setup(s, QStringLiteral("127.0.0.1"), QStringLiteral("daytime"));
+    s.Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count(QStringLiteral("closed")), 1, Timeout);
+    QCOMPARE(log.Lines, QStringList({QStringLiteral("connected 0"), QStringLiteral("data"),
+                                     QStringLiteral("closed 0")}));
+    QVERIFY2(log.Data.endsWith("\r\n") && log.Data.size() > 10, log.Data.constData());
 }
 
 void TstWSocket::peerResetGivesResetCode() {
@@ -632,6 +648,21 @@ void TstWSocket::udpServiceNamePort() {
     s.Close();
 }
 
+void TstWSocket::udpBroadcastAddress() {
+    TWSocket s;
+    TEventLog log;
+    log.Attach(s);
+    Setup(s, QStringLiteral("255.255.255.255"), QStringLiteral("9"), QStringLiteral("udp"));
+    s.Connect();
+    QCOMPARE(log.Lines, QStringList(QStringLiteral("connected 0")));
+    int broadcast = 0;
+    socklen_t len = sizeof broadcast;
+    QCOMPARE(::getsockopt(s.HSocket(), SOL_SOCKET, SO_BROADCAST, &broadcast, &len), 0);
+    QCOMPARE(broadcast, 1);
+    QCOMPARE(s.GetPeerAddr(), QStringLiteral("255.255.255.255"));
+    s.Close();
+}
+
 void TstWSocket::peerAddressAndPorts() {
     TWSocket s;
     TEventLog log;
@@ -803,9 +834,56 @@ void TstWSocket::workerThreadOwnsItsEvents() {
     QVERIFY(worker.Terminated);
 }
 
+namespace {
+
+// Connected to the discard service, which never closes: only a quit from
+// outside (a Stop) ends its loop.
+class TIdleWorker final : public QThread {
+public:
+    std::atomic<TWSocket *> Socket{nullptr};
+    std::atomic<bool> Connected{false};
+    bool Terminated = false;
+
+protected:
+    void run() override {
+        TWSocket s;
+        s.SetMultiThreaded(true);
+        s.OnSessionConnected = [this](TWSocket *, int e) { Connected = e == 0; };
+        Setup(s, QStringLiteral("127.0.0.1"), QStringLiteral("discard"));
+        Socket = &s;
+        s.Connect();
+        s.MessageLoop();
+        Terminated = s.Terminated();
+        Socket = nullptr;
+        s.Close();
+    }
+};
+
+} // namespace
+
+void TstWSocket::quitFromAnotherThreadEndsWorkerLoop() {
+    TIdleWorker worker;
+    worker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(worker.Connected.load(), Timeout);
+    worker.Socket.load()->PostQuitMessage();
+    QVERIFY(worker.wait(Timeout));
+    QVERIFY(worker.Terminated);
+}
+
 void TstWSocket::quitPostedBeforeLoopEndsItAtOnce() {
     TWSocket s;
     s.PostQuitMessage();
+    s.MessageLoop();
+    QVERIFY(s.Terminated());
+}
+
+void TstWSocket::quitOutlivesTheSocketThatPostedIt() {
+    TWSocket s;
+    auto *other = new TWSocket;
+    QTimer::singleShot(0, [other] {
+        other->PostQuitMessage();
+        delete other;
+    });
     s.MessageLoop();
     QVERIFY(s.Terminated());
 }
