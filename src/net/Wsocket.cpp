@@ -374,6 +374,7 @@ struct TWSocket::Private {
     bool Paused = false;
     bool ReadArmed = true;
     quint64 ReadCalls = 0;
+    int Busy = 0; // inside HandleReadiness
     // Notices that arrived while paused, delivered again on Resume.
     int HeldConnectCode = -1;
     bool HeldWrite = false;
@@ -454,6 +455,7 @@ struct TWSocket::Private {
 
     void InternalClose(bool shutdownFirst, int closedError);
     void HandleReadiness(quint32 events);
+    void HandleReadinessNow(quint32 events);
     void ConnectCompleted(int code);
     void ReceiveLoop();
     void ReadyToWrite(int error);
@@ -896,6 +898,27 @@ void TWSocket::Connect() {
 void TWSocket::Private::HandleReadiness(quint32 events) {
     if (Paused || Fd < 0)
         return;
+    if (Busy) {
+        // Called again from an event loop that one of its own handlers runs:
+        // the readiness stays with the outer call, and the socket leaves the
+        // poll set until then so that the inner loop does not spin on it.
+        if (Polled) {
+            Reactor->Remove(Fd, RegId);
+            Polled = false;
+        }
+        return;
+    }
+    const std::shared_ptr<bool> alive = Alive;
+    ++Busy;
+    HandleReadinessNow(events);
+    if (!*alive)
+        return;
+    --Busy;
+    if (!Polled)
+        UpdatePolling();
+}
+
+void TWSocket::Private::HandleReadinessNow(quint32 events) {
     const std::shared_ptr<bool> alive = Alive;
     const quint64 generation = Generation;
     if (State == wsConnecting) {

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void abortSkipsClosedEvent();
     void handlerThatReadsNothingDoesNotSpin();
     void pauseHoldsEventsUntilResume();
+    void loopInsideHandlerDoesNotReenterIt();
     void udpToEchoService();
     void udpServiceNamePort();
     void udpBroadcastAddress();
@@ -593,6 +594,32 @@ void TstWSocket::pauseHoldsEventsUntilResume() {
     s.Resume();
     QTRY_COMPARE_WITH_TIMEOUT(log.Data, QByteArray("held"), Timeout);
     QCOMPARE(log.Count(QStringLiteral("sent")), 1);
+    s.Close();
+}
+
+// A handler that dispatches the thread's events before it reads (a wait of its
+// own) is not called again for the same data from inside that wait.
+void TstWSocket::loopInsideHandlerDoesNotReenterIt() {
+    TWSocket s;
+    TEventLog log;
+    log.Attach(s);
+    int depth = 0, deepest = 0, calls = 0;
+    s.OnDataAvailable = [&](TWSocket *sender, int) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        for (int i = 0; i < 20; ++i)
+            sender->ProcessMessages();
+        log.Data += sender->ReceiveStr();
+        --depth;
+    };
+    s.OnSessionConnected = [&](TWSocket *sender, int) { sender->SendStr("nested"); };
+    Setup(s, QStringLiteral("127.0.0.1"), QStringLiteral("7"));
+    s.Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Data, QByteArray("nested"), Timeout);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(s.SendStr("again"), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Data, QByteArray("nestedagain"), Timeout);
+    QCOMPARE(deepest, 1);
     s.Close();
 }
 
