@@ -420,6 +420,10 @@ struct TWSocket::Private {
             return true;
         }
         const quint32 mask = WantedMask();
+        // The poll set is the calling thread's: from another thread the
+        // socket's events would go to a loop that does not serve it.
+        Q_ASSERT_X(QThread::currentThread() == q->thread(), "TWSocket",
+                   "used outside the thread it belongs to");
         if (!Reactor)
             Reactor = TSocketReactor::Acquire();
         if (!Polled) {
@@ -564,6 +568,8 @@ void TSocketReactor::Dispatch() {
 TWSocket::TWSocket(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
 
 TWSocket::~TWSocket() {
+    Q_ASSERT_X(!d->Reactor || QThread::currentThread() == thread(), "TWSocket",
+               "a socket that connected is destroyed on the thread it belongs to");
     d->Destroying = true;
     d->DropLookup();
     if (d->Fd >= 0)

@@ -27,6 +27,11 @@ struct sockaddr_in;
 // ESocketException to the caller. A report raised while the thread dispatches
 // readiness events and no OnError is set is dropped, as an exception that
 // reaches a message loop would be.
+//
+// A socket is connected, used and destroyed on the thread it belongs to (the
+// one that created it, or the one it was moved to before its first Connect);
+// debug builds assert it. Derived sockets extend it through the Trigger hooks
+// and AssignDefaultValue, so the class is not final.
 
 // Error codes, numbered as the Windows Sockets codes that every user of this
 // layer compares against and shows.
