@@ -461,7 +461,9 @@ struct TWSocket::Private {
     void HandleReadiness(quint32 events);
     void HandleReadinessNow(quint32 events);
     void ConnectCompleted(int code);
-    void ReceiveLoop();
+    // `fromReadiness`: the data step of a readiness event, which yields after a
+    // bounded number of rounds; the close step drains what is left.
+    void ReceiveLoop(bool fromReadiness);
     void ReadyToWrite(int error);
     void PeerClosed(int error);
     bool TryToSend();
@@ -954,7 +956,7 @@ void TWSocket::Private::HandleReadinessNow(quint32 events) {
         // A stream at its end is readable without data; that is the peer's
         // close, told below, not data.
         if (Udp || WaitingBytes() > 0) {
-            ReceiveLoop();
+            ReceiveLoop(true);
             if (Stale(alive, generation))
                 return;
         }
@@ -991,10 +993,16 @@ void TWSocket::Private::ConnectCompleted(int code) {
         InternalClose(true, 0);
 }
 
-void TWSocket::Private::ReceiveLoop() {
+void TWSocket::Private::ReceiveLoop(bool fromReadiness) {
     const std::shared_ptr<bool> alive = Alive;
     const quint64 generation = Generation;
-    for (;;) {
+    // A peer that never stops sending (a character generator on loopback) would
+    // keep the loop going for ever, and with it the owning thread: no other
+    // socket would be served and no stop request seen. So a readiness event
+    // reads a bounded number of rounds; data still waiting keeps the handle
+    // readable and is served by the next event, after the others.
+    constexpr int kReadinessRounds = 4;
+    for (int round = 1;; ++round) {
         LastError = 0;
         const quint64 readsBefore = ReadCalls;
         if (q->TriggerDataAvailable(0)) {
@@ -1014,7 +1022,7 @@ void TWSocket::Private::ReceiveLoop() {
                 return;
         }
         const int count = WaitingBytes();
-        if (count <= 0)
+        if (count <= 0 || (fromReadiness && round >= kReadinessRounds))
             return;
     }
 }
@@ -1036,7 +1044,7 @@ void TWSocket::Private::PeerClosed(int error) {
     const quint64 generation = Generation;
     // Data still waiting is delivered before the close.
     if (WaitingBytes() > 0) {
-        ReceiveLoop();
+        ReceiveLoop(false);
         if (Stale(alive, generation))
             return;
     }
