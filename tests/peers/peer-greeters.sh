@@ -7,3 +7,7 @@ export QVX_GREETERS_LOG="$PEER_TMP/greeters.log"
 timeout 1800 python3 "$HERE/greeters.py" "$QVX_GREETERS_LOG" &
 PEER_PIDS+=($!)
 wait_tcp 127.0.0.1 21 && wait_tcp 127.0.0.1 25 && wait_tcp 127.0.0.1 80 && wait_tcp 127.0.0.1 201
+# Names that are not in /etc/hosts are asked of a resolver on loopback, where
+# none runs: a lookup fails at once and nothing leaves the namespace.
+printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"$PEER_TMP/resolv.conf"
+mount --bind "$PEER_TMP/resolv.conf" /etc/resolv.conf
