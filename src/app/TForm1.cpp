@@ -294,10 +294,8 @@ void TForm1::CreateMenus() {
     dnsCache->addSeparator();
     QAction *showCache = Entry(dnsCache, "ShowDNScacheWindows1", QStringLiteral("Show DNS cache Windows..."));
     connect(showCache, &QAction::triggered, this, [this] {
-        if (TDNSCache) {
-            TDNSCache->show();
-            TDNSCache->raise();
-        }
+        if (TDNSCache)
+            TDNSCache->ShowCache(this);
     });
     Options1->addSeparator();
     Options1->addActions({Act_Show_SysTray, Act_Show_MultiLines});

@@ -46,11 +46,17 @@ void TTDNSCache::SetLocalDNSTimeOut(int ms) {
     m_timeoutMs = ms >= 1 ? ms : 2000;
 }
 
-void TTDNSCache::ShowCache() {
-    // Centred on the main window.
-    if (!isVisible() && parentWidget()) {
-        const QRect owner = parentWidget()->window()->frameGeometry();
-        move(owner.center() - rect().center());
+void TTDNSCache::ShowCache(QWidget *owner) {
+    if (!m_placed) {
+        if (!owner)
+            owner = parentWidget();
+        if (owner) {
+            const QRect frame = owner->window()->geometry();
+            // Client area on client area: the frames are the window system's.
+            setGeometry(frame.x() + (frame.width() - width()) / 2,
+                        frame.y() + (frame.height() - height()) / 2, width(), height());
+        }
+        m_placed = true;
     }
     show();
     raise();

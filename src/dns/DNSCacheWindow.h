@@ -45,8 +45,9 @@ public:
     // Looks `name` up with a lookup thread and adds it when found.
     QString LookupAndAdd(const QString &name);
 
-    // "Show DNS cache Windows...": brings the window up.
-    void ShowCache();
+    // "Show DNS cache Windows...": brings the window up, the first time
+    // centred on `owner` (the main window).
+    void ShowCache(QWidget *owner = nullptr);
 
     TListView *LVDNSCache = nullptr;
 
@@ -61,6 +62,7 @@ private:
 
     QString m_localDns;
     int m_timeoutMs = 2000;
+    bool m_placed = false;
     // Name to row, with the row's address and count, so that a hit neither
     // scans the list nor parses its texts. Rows are held by item, not by
     // position: the list may be re-sorted by a header click.

@@ -1,4 +1,5 @@
 #include "UdpResponder.h"
+#include "app/TForm1.h"
 #include "app/widgets/TListView.h"
 #include "dns/DNSCacheWindow.h"
 #include "dns/FastDNSQuery.h"
@@ -15,6 +16,7 @@ class TstDnsCache : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void window();
+    void shownFromTheMainWindowMenu();
     void isNumericAddress_data();
     void isNumericAddress();
     void mixedCaseSharesOneEntry();
@@ -57,6 +59,24 @@ void TstDnsCache::window() {
         QCOMPARE(list->header()->sectionSize(c), widths[c]);
     }
     QCOMPARE(TTDNSCache::Instance(), &cache);
+}
+
+void TstDnsCache::shownFromTheMainWindowMenu() {
+    TForm1 form;
+    TTDNSCache cache;
+    form.TDNSCache = &cache;
+    form.move(100, 80);
+    form.show();
+    auto *entry = form.findChild<QAction *>(QStringLiteral("ShowDNScacheWindows1"));
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("Show DNS cache Windows..."));
+    QVERIFY(!cache.isVisible());
+    entry->trigger();
+    QVERIFY(cache.isVisible());
+    // Centred, give or take the pixel of an odd size difference.
+    const QPoint offset = cache.geometry().center() - form.geometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TstDnsCache::isNumericAddress_data() {
