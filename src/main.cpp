@@ -6,7 +6,29 @@
 #include "dns/DNSCacheWindow.h"
 #include "portscan/PortScanFullDataForm.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Start-up measurements: prints the wall-clock time at which the main window
+// is first painted, once.
+class TShownReporter final : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            std::printf("qvx-shown-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     TQvxApplication app(argc, argv);
@@ -27,6 +49,9 @@ int main(int argc, char *argv[]) {
     form1.FormAbout = &formAbout;
     TOptionForm optionForm;
     form1.OptionForm = &optionForm;
+    TShownReporter shownReporter;
+    if (qEnvironmentVariableIsSet("QVX_REPORT_SHOWN"))
+        form1.installEventFilter(&shownReporter);
     form1.show();
 
     // Smoke starts and start-up measurements end the program on their own.
