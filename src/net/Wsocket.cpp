@@ -17,6 +17,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/ip.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -458,6 +459,27 @@ struct TWSocket::Private {
     }
 
     void InternalClose(bool shutdownFirst, int closedError);
+
+    // The read above has reported the refusal; the queued copy of the ICMP
+    // report would keep the handle in error and the poll spinning.
+    void DrainErrorQueue() {
+        char control[512];
+        char data[64];
+        for (int i = 0; i < 64 && Fd >= 0; ++i) {
+            iovec iov{data, sizeof data};
+            msghdr msg{};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            if (::recvmsg(Fd, &msg, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+                break;
+        }
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        if (Fd >= 0)
+            ::getsockopt(Fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+    }
     void HandleReadiness(quint32 events);
     void HandleReadinessNow(quint32 events);
     void ConnectCompleted(int code);
@@ -856,6 +878,12 @@ void TWSocket::Connect() {
             return;
     }
     if (udp) {
+        // Datagrams go out with sendto, as from an unconnected socket; the
+        // kernel tells such a socket of a refusal (port unreachable) only with
+        // this option, and the next read then reports it, as the system whose
+        // codes we keep does.
+        if (::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on) < 0)
+            return fail(QStringLiteral("setsockopt(IP_RECVERR)"), errno);
         if (d->PeerAddress.s_addr == htonl(INADDR_BROADCAST) &&
             ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0)
             return fail(QStringLiteral("setsockopt(SO_BROADCAST)"), errno);
@@ -951,8 +979,11 @@ void TWSocket::Private::HandleReadinessNow(quint32 events) {
         ::getsockopt(Fd, SOL_SOCKET, SO_ERROR, &soError, &len);
         closeError = WSocketErrorFromErrno(soError);
     }
-    // 1. connect completed: handled above. 2. data arrived.
-    if (events & EPOLLIN) {
+    // 1. connect completed: handled above. 2. data arrived. A datagram
+    // socket's pending error (an ICMP port unreachable for an earlier send)
+    // is a read event too: the handler's Receive reports it, so a caller
+    // waiting for an answer hears of the refusal at once.
+    if ((events & EPOLLIN) || (Udp && (events & EPOLLERR))) {
         // A stream at its end is readable without data; that is the peer's
         // close, told below, not data.
         if (Udp || WaitingBytes() > 0) {
@@ -960,6 +991,8 @@ void TWSocket::Private::HandleReadinessNow(quint32 events) {
             if (Stale(alive, generation))
                 return;
         }
+        if (Udp && (events & EPOLLERR))
+            DrainErrorQueue();
     }
     // 3. ready to write.
     if (events & EPOLLOUT) {

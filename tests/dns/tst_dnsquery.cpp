@@ -18,6 +18,7 @@ private Q_SLOTS:
     void newRequestAbandonsTheOpenOne();
     void refusedNameSendsNothing();
     void missingServerIsReported();
+    void refusedServerPortIsReportedAtOnce();
     void accessorsOutOfRange();
     void lookupFromAnotherThread();
 };
@@ -141,6 +142,24 @@ void TstDnsQuery::missingServerIsReported() {
     q.ALookup(QStringLiteral("host.qvx.test")); // no server address: nothing can be sent
     QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
     QVERIFY(done.error != 0);
+}
+
+void TstDnsQuery::refusedServerPortIsReportedAtOnce() {
+    // A port that nobody listens on: bind one, note its number, free it.
+    QString freePort;
+    {
+        UdpResponder probe;
+        freePort = probe.Port();
+    }
+    TDnsQuery q;
+    DoneProbe done;
+    done.Attach(q);
+    q.SetAddr(QStringLiteral("127.0.0.1"));
+    q.SetPort(freePort);
+    q.ALookup(QStringLiteral("host.qvx.test"));
+    // The port unreachable ends the request with the refusal, not a silence.
+    QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
+    QCOMPARE(done.error, 10061);
 }
 
 void TstDnsQuery::accessorsOutOfRange() {

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void udpToEchoService();
     void udpServiceNamePort();
     void udpBroadcastAddress();
+    void udpRefusedPortReportsThroughReceive();
     void peerAddressAndPorts();
 
     void lookupDottedCompletesBeforeReturn();
@@ -687,6 +688,27 @@ void TstWSocket::udpBroadcastAddress() {
     QCOMPARE(::getsockopt(s.HSocket(), SOL_SOCKET, SO_BROADCAST, &broadcast, &len), 0);
     QCOMPARE(broadcast, 1);
     QCOMPARE(s.GetPeerAddr(), QStringLiteral("255.255.255.255"));
+    s.Close();
+}
+
+void TstWSocket::udpRefusedPortReportsThroughReceive() {
+    TWSocket s;
+    TEventLog log;
+    log.Attach(s);
+    int received = 0;
+    int receiveError = 0;
+    s.OnDataAvailable = [&](TWSocket *sender, int) {
+        char buf[512];
+        received = sender->Receive(buf, sizeof buf);
+        receiveError = sender->LastError();
+    };
+    // Nothing listens on this port: the kernel's port unreachable becomes a
+    // pending error that the next read event hands to the handler.
+    Setup(s, QStringLiteral("127.0.0.1"), QStringLiteral("5"), QStringLiteral("udp"));
+    s.Connect();
+    QCOMPARE(s.SendStr("anyone?"), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(receiveError, 10061, Timeout);
+    QCOMPARE(received, -1);
     s.Close();
 }
 
