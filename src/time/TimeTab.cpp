@@ -38,7 +38,7 @@ TTimeTab::TTimeTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form
                       {200, 100, 130, 130, 100}, true);
     TimeStatusBar = StatusBar(this, "TimeStatusBar");
     TimeStatusBar->AddLabel(QStringLiteral("Local Time"));
-    TimeStatusBar->AddDateTime(130);
+    TimeStatusBar->AddDateTime(150);
     TimeStatusBar->AddGauge(70);
     TimeStatusBar->AddLabel(QStringLiteral("Status"));
     TimeStatusBar->AddText();
