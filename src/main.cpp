@@ -41,6 +41,7 @@ int main(int argc, char *argv[]) {
     TForm1 form1;
     TPortScanFullDataForm portScanFullDataForm;
     form1.PortScanFullDataForm = &portScanFullDataForm;
+    portScanFullDataForm.DisplayAction = form1.Act_PortScanFullDATADisplay;
     TTDNSCache dnsCache;
     form1.TDNSCache = &dnsCache;
     TVHForm vhForm;

@@ -1,17 +1,23 @@
 #include "portscan/PortScanTab.h"
 
 #include "app/Controls.h"
+#include "app/OptionForm.h"
 #include "app/TForm1.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "portscan/PortScanFullDataForm.h"
+#include "portscan/Thread_PortScan.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <limits>
 
 using namespace qvx::controls;
 
@@ -62,14 +68,69 @@ TPortScanTab::TPortScanTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_f
     connect(ScanStart, &QPushButton::clicked, this, &TPortScanTab::ScanStartClick);
     connect(ScanStop, &QPushButton::clicked, this, &TPortScanTab::ScanStopClick);
     connect(ScanClear, &QPushButton::clicked, this, &TPortScanTab::ScanClearClick);
+    connect(lvPortScan, &QTreeWidget::itemClicked, this, &TPortScanTab::lvPortScanClick);
+}
+
+namespace {
+
+// A whole number in [low, high] (a blank around it is allowed).
+bool WholeNumber(const QString &text, int low, int high, int *value) {
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok, 10);
+    if (!ok || number < low || number > high)
+        return false;
+    *value = number;
+    return true;
+}
+
+} // namespace
+
+QPlainTextEdit *TPortScanTab::PortScanDATA() const {
+    return m_form->PortScanFullDataForm ? m_form->PortScanFullDataForm->PortScanDATA : nullptr;
+}
+
+QString TPortScanTab::SimulConnText() const {
+    if (m_form->OptionForm)
+        if (auto *box = m_form->OptionForm->findChild<QLineEdit *>(QStringLiteral("PortScanSimulConn")))
+            return box->text();
+    return PortScanSimulConn;
 }
 
 void TPortScanTab::ScanStartClick() {
+    // The numbers are checked before anything changes, so a typing error
+    // neither clears the last result nor leaves the tab half started.
+    int startPort = 0;
+    int stopPort = 0;
+    int maxPending = 0;
+    QString refusal;
+    if (!WholeNumber(ScanStartVal->text(), 1, 65535, &startPort))
+        refusal = QStringLiteral("Error : scan start must be a whole number from 1 to 65535");
+    else if (!WholeNumber(ScanStopVal->text(), 1, 65535, &stopPort))
+        refusal = QStringLiteral("Error : scan stop must be a whole number from 1 to 65535");
+    else if (!WholeNumber(SimulConnText(), 1, std::numeric_limits<int>::max(), &maxPending))
+        refusal = QStringLiteral("Error : simultaneous connections must be a whole number of at least 1");
+    if (!refusal.isEmpty() && !ScanCB->currentText().isEmpty()) {
+        PSStatusBar->SetPanelText(StatusPanel, refusal);
+        return;
+    }
     if (!m_form->CheckStartInput(ScanCB, m_form->Act_PortScanClear->isChecked(), ScanClear, PSStatusBar,
                                  StatusPanel, Ani3))
         return;
-    m_form->SetPortScanRunning(true);
-    m_form->StartWorker(TTool::PortScan, m_form->MakeWorker(TTool::PortScan));
+    // A start above the stop scans nothing: the worker only resets the panels
+    // and ends at once, and its end stops the animation.
+    if (startPort <= stopPort)
+        m_form->SetPortScanRunning(true);
+    auto *worker = new Thread_PortScan;
+    worker->StartPort = startPort;
+    worker->StopPort = stopPort;
+    worker->ScanHost = ScanCB->currentText();
+    worker->List = lvPortScan;
+    worker->DataMemo = PortScanDATA();
+    worker->StatusBar = PSStatusBar;
+    worker->ViewData = m_form->Action(QStringLiteral("Act_PortScanVRPD"))->isChecked();
+    worker->ChargenProtect = m_form->Action(QStringLiteral("Act_PortScanCP"))->isChecked();
+    worker->MaxPending = maxPending;
+    m_form->StartWorker(TTool::PortScan, worker);
 }
 
 void TPortScanTab::ScanStopClick() {
@@ -77,5 +138,12 @@ void TPortScanTab::ScanStopClick() {
 }
 
 void TPortScanTab::ScanClearClick() {
+    if (QPlainTextEdit *memo = PortScanDATA())
+        memo->clear();
     lvPortScan->ClearRows();
+}
+
+void TPortScanTab::lvPortScanClick(QTreeWidgetItem *item) {
+    if (QPlainTextEdit *memo = PortScanDATA(); memo && item)
+        memo->setPlainText(item->text(Thread_PortScan::kDataColumn));
 }

@@ -5,7 +5,9 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTreeWidgetItem;
 class TAnimate;
 class TForm1;
 class TListView;
@@ -37,9 +39,18 @@ public:
     static constexpr int LastReceivedPanel = 6;
     static constexpr int StatusPanel = 8;
 
+    // "Simultaneous connections :" of the options dialog, used while the dialog
+    // has no box named PortScanSimulConn.
+    QString PortScanSimulConn = QStringLiteral("1");
+
     void ScanStartClick();
     void ScanStopClick();
     void ScanClearClick();
+    // Shows a row's data text in the full-data log.
+    void lvPortScanClick(QTreeWidgetItem *item);
+    // The memo of the full-data window, null when that window does not exist.
+    QPlainTextEdit *PortScanDATA() const;
+    QString SimulConnText() const;
 
 private:
     TForm1 *m_form;
