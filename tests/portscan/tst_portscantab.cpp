@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 // The Port Scan tab in the main window, against an inetd and the greeters of
 // tests/peers/greeters.py in a private network namespace (see
@@ -35,8 +36,16 @@ struct Window {
         data.DisplayAction = form.Act_PortScanFullDATADisplay;
     }
     ~Window() {
-        // A failed row must not leave a scan writing to a window that is gone.
+        // A failed row must not leave a scan writing to a window that is gone,
+        // and a worker still runs its last steps after the tab went idle.
         form.CloseCheck();
+        for (const std::shared_ptr<TWorkerLife> &life : lives)
+            life->WaitServingEvents();
+    }
+    std::vector<std::shared_ptr<TWorkerLife>> lives;
+    void Track() {
+        if (form.PortScanThread)
+            lives.push_back(form.PortScanThread->Life());
     }
     Q_DISABLE_COPY_MOVE(Window)
 
@@ -48,6 +57,7 @@ struct Window {
         tab->ScanStopVal->setText(stop);
         tab->PortScanSimulConn = simul;
         tab->ScanStart->click();
+        Track();
     }
     QStringList Ports() const {
         QStringList ports;
@@ -137,6 +147,7 @@ void TstPortScanTab::enterScansAndKeepsHost() {
     w.tab->ScanStartVal->setText(QStringLiteral("1"));
     w.tab->ScanStopVal->setText(QStringLiteral("100"));
     QTest::keyClick(w.tab->ScanStopVal, Qt::Key_Return);
+    w.Track();
     QVERIFY(w.form.PortScanThread);
     QVERIFY(w.form.windowTitle().endsWith(QStringLiteral("Thread currently running: [Port Scan]")));
     QTRY_VERIFY_WITH_TIMEOUT(w.Idle(), kTimeout);
