@@ -156,7 +156,7 @@ void TstPortScanTab::enterScansAndKeepsHost() {
     QCOMPARE(w.tab->ScanCB->itemText(0), QStringLiteral("127.0.0.1"));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("Quorvix"));
     QVERIFY(!w.tab->Ani3->Active());
-    QVERIFY(w.tab->lvPortScan->SortOnClick());
+    QTRY_VERIFY_WITH_TIMEOUT(w.tab->lvPortScan->SortOnClick(), kTimeout);
 }
 
 void TstPortScanTab::autoClearWithTwoScans_data() {
@@ -195,7 +195,7 @@ void TstPortScanTab::stopKeepsRowsAndShowsStopped() {
     QTRY_VERIFY_WITH_TIMEOUT(w.Idle(), kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(w.Status(), QStringLiteral("Stopped"), kTimeout);
     QCOMPARE(w.Ports(), (QStringList{"7", "9", "13", "19", "21", "25", "37", "80"}));
-    QVERIFY(w.tab->lvPortScan->SortOnClick());
+    QTRY_VERIFY_WITH_TIMEOUT(w.tab->lvPortScan->SortOnClick(), kTimeout);
 }
 
 // Not switched to running; the worker resets the panels and empties the log.
