@@ -313,23 +313,6 @@ void SaveComponents(const Windows &w, const Entry &e) {
         WritePref(ComponentKey(i), list->item(i)->checkState() == Qt::Checked);
 }
 
-// A check box or radio button takes its stored state as a click would, so its
-// handler or bound action runs. A control that another option has disabled
-// (the repeat radios while re-pinging is off) still gets its stored state,
-// or the choice would be lost at the next save; a disabled bound action keeps
-// refusing the change, and its check box stays with it.
-void RestoreButton(const QString &key, QAbstractButton *button) {
-    const bool wasEnabled = button->isEnabled();
-    if (!wasEnabled)
-        button->setEnabled(true);
-    if (auto *box = qobject_cast<QCheckBox *>(button))
-        RestoreObject(key, box);
-    else if (auto *radio = qobject_cast<QRadioButton *>(button))
-        RestoreObject(key, radio);
-    if (!wasEnabled)
-        button->setEnabled(false);
-}
-
 void RestorePlain(const Windows &w, const Entry &e) {
     const QString key = QString::fromLatin1(e.key);
     switch (e.kind) {
@@ -342,8 +325,12 @@ void RestorePlain(const Windows &w, const Entry &e) {
             RestoreObject(key, edit);
         return;
     case Kind::Boolean:
-        if (auto *button = ControlOf<QAbstractButton>(w, e))
-            RestoreButton(key, button);
+        // A changed state arrives as a click, so the option's handler or
+        // bound action runs and the option takes effect.
+        if (auto *box = ControlOf<QCheckBox>(w, e))
+            RestoreObject(key, box);
+        else if (auto *radio = ControlOf<QRadioButton>(w, e))
+            RestoreObject(key, radio);
         return;
     case Kind::Combo:
         if (auto *box = ControlOf<QComboBox>(w, e))
