@@ -33,8 +33,8 @@ const QString kProduct = QStringLiteral("Quorvix");
 // European registry, the United Kingdom, Switzerland and France, then two for
 // the generic top-level domains.
 const char *const kWhoisServers[] = {
-    "whois.arin.net",   "whois.radb.net", "whois.apnic.net", "whois.6bone.net",     "whois.ripe.net",
-    "whois.nic.uk",     "whois.nic.ch",   "whois.nic.fr",    "whois.internic.net", "whois.verisign-grs.com",
+    "whois.arin.net", "whois.radb.net", "whois.apnic.net", "whois.6bone.net",    "whois.ripe.net",
+    "whois.nic.uk",   "whois.nic.ch",   "whois.nic.fr",    "whois.internic.net", "whois.verisign-grs.com",
 };
 
 // What one component of the interface shows or hides with its check.
@@ -115,9 +115,13 @@ TOptionForm::TOptionForm(QWidget *mainWindow) : QDialog(nullptr), m_main(mainWin
 
 TOptionForm::~TOptionForm() = default;
 
-void TOptionForm::LoadAllSettings() { qvx::settings::LoadAllSettings({m_main, this}); }
+void TOptionForm::LoadAllSettings() {
+    qvx::settings::LoadAllSettings({m_main, this});
+}
 
-void TOptionForm::SaveAllSettings() { qvx::settings::SaveAllSettings({m_main, this}); }
+void TOptionForm::SaveAllSettings() {
+    qvx::settings::SaveAllSettings({m_main, this});
+}
 
 // Creation: restore every setting, seed the histories, then show the main
 // window, which the start-up left hidden until its options were in place.
@@ -261,7 +265,8 @@ void TOptionForm::BindActionEffects() {
     });
     onOption("Act_IPTrackRepeat", "RepeatPingTrack", [this](bool) { UpdatePingTrackRepeat(); });
     onOption("Act_NotifyIPMonitor", "NotifyIPTrack", [this](bool on) { SetNotifyIPTrackEnabled(on); });
-    onOption("Act_NotifyUseNetSend", "UseNetSendNotification", [this](bool on) { SetNotifyNetSendEnabled(on); });
+    onOption("Act_NotifyUseNetSend", "UseNetSendNotification",
+             [this](bool on) { SetNotifyNetSendEnabled(on); });
     onOption("Act_NotifyUseSMTP", "UseSMTPNotification", [this](bool on) { SetNotifySMTPEnabled(on); });
 
     if (QAction *persistent = Act("Act_IPTrackPersistent")) {
@@ -280,7 +285,8 @@ void TOptionForm::BindActionEffects() {
     // The value commands write their number into the option's box.
     const auto onValue = [this](const char *action, QLineEdit *edit, const char *value) {
         if (QAction *a = Act(action))
-            connect(a, &QAction::triggered, edit, [edit, value] { edit->setText(QString::fromLatin1(value)); });
+            connect(a, &QAction::triggered, edit,
+                    [edit, value] { edit->setText(QString::fromLatin1(value)); });
     };
     onValue("Act_IPTrackRepeat_10", m_pingTrackRepeatNB, "10");
     onValue("Act_IPTrackRepeat_50", m_pingTrackRepeatNB, "50");
@@ -342,16 +348,29 @@ void TOptionForm::EnterLocalServerClick() {
     UpdateDNSCacheAvailability();
 }
 
-void TOptionForm::LocalDNSChange() { UpdateDNSCacheAvailability(); }
+void TOptionForm::LocalDNSChange() {
+    UpdateDNSCacheAvailability();
+}
 
 void TOptionForm::UpdateDNSCacheAvailability() {
     const bool available = !m_localDNS->text().isEmpty();
-    for (const char *name : {"Act_DNS_CACHE_Whois", "Act_DNS_CACHE_Finger", "Act_DNS_CACHE_Ping",
-                             "Act_DNS_CACHE_Tracert", "Act_DNS_CACHE_Time"}) {
-        if (QAction *action = Act(name)) {
+    const std::pair<const char *, const char *> options[] = {
+        {"Act_DNS_CACHE_Whois", "DNSCacheWhois"}, {"Act_DNS_CACHE_Finger", "DNSCacheFinger"},
+        {"Act_DNS_CACHE_Ping", "DNSCachePing"},   {"Act_DNS_CACHE_Tracert", "DNSCacheTracert"},
+        {"Act_DNS_CACHE_Time", "DNSCacheTime"},
+    };
+    for (const auto &[actionName, boxName] : options) {
+        // The check box follows its action; without one it carries the option.
+        QAction *action = Act(actionName);
+        QAbstractButton *box = findChild<QCheckBox *>(QString::fromLatin1(boxName));
+        if (action) {
             if (!available)
                 action->setChecked(false);
             action->setEnabled(available);
+        } else if (box) {
+            if (!available)
+                box->setChecked(false);
+            box->setEnabled(available);
         }
     }
     m_localDNSLabel->setEnabled(available);
@@ -359,15 +378,22 @@ void TOptionForm::UpdateDNSCacheAvailability() {
     m_localDNSTimeOut->setEnabled(available);
     if (!available)
         return;
-    if (auto *server = qobject_cast<QComboBox *>(MainControl("DNSCB_DNS")); server && server->currentText().isEmpty())
+    auto *server = qobject_cast<QComboBox *>(MainControl("DNSCB_DNS"));
+    if (server && server->currentText().isEmpty())
         server->setEditText(m_localDNS->text());
 }
 
-void TOptionForm::Tabs_FlatClick() { SetPageControlStyle(StyleFlatButtons); }
+void TOptionForm::Tabs_FlatClick() {
+    SetPageControlStyle(StyleFlatButtons);
+}
 
-void TOptionForm::Tabs_ClassicClick() { SetPageControlStyle(StyleClassicTabs); }
+void TOptionForm::Tabs_ClassicClick() {
+    SetPageControlStyle(StyleClassicTabs);
+}
 
-void TOptionForm::Tabs_ButtonsClick() { SetPageControlStyle(StyleButtons); }
+void TOptionForm::Tabs_ButtonsClick() {
+    SetPageControlStyle(StyleButtons);
+}
 
 void TOptionForm::SetPageControlStyle(int style) {
     auto *tabs = qobject_cast<QTabWidget *>(MainControl("PageControl1"));
@@ -454,8 +480,8 @@ void TOptionForm::SetNotifyNetSendEnabled(bool on) {
 }
 
 void TOptionForm::SetNotifySMTPEnabled(bool on) {
-    for (const char *name : {"LabelSMTPHost", "SMTPHost", "LabelSMTPPort", "SMTPPort", "LabelSMTPFrom", "SMTPFrom",
-                             "LabelSMTPTo", "SMTPTo", "SMTPTest"})
+    for (const char *name : {"LabelSMTPHost", "SMTPHost", "LabelSMTPPort", "SMTPPort", "LabelSMTPFrom",
+                             "SMTPFrom", "LabelSMTPTo", "SMTPTo", "SMTPTest"})
         if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->setEnabled(on);
 }
@@ -475,8 +501,9 @@ void TOptionForm::SMTPTestClick() {
     const auto text = [this](const char *name) {
         return findChild<QLineEdit *>(QString::fromLatin1(name))->text();
     };
-    MailSendThread(text("SMTPFrom"), kProduct, text("SMTPTo"), QStringLiteral("Email test message from Quorvix"),
-                   QStringLiteral("Test Message"), text("SMTPHost"), text("SMTPPort"));
+    MailSendThread(text("SMTPFrom"), kProduct, text("SMTPTo"),
+                   QStringLiteral("Email test message from Quorvix"), QStringLiteral("Test Message"),
+                   text("SMTPHost"), text("SMTPPort"));
 }
 
 void TOptionForm::ShowComponentListChange(QListWidgetItem *item) {

@@ -24,16 +24,18 @@ struct Node {
     int parent; // absolute index of the parent node, -1 for a root
 };
 const Node kNodes[] = {
-    {"Components", -1}, {"Whois", 0},      {"IP Monitor", 0},          {"Ping", 0},       {"Trace Route", 0},
-    {"Port Scan", 0},   {"IP Scan", 0},    {"Net Stats", 0},           {"Time", 0},       {"Interface", -1},
-    {"General", 9},     {"Components", 9}, {"Auto Clear", 9},          {"DNS Cache", -1}, {"Notification System", -1},
+    {"Components", -1}, {"Whois", 0},      {"IP Monitor", 0}, {"Ping", 0},       {"Trace Route", 0},
+    {"Port Scan", 0},   {"IP Scan", 0},    {"Net Stats", 0},  {"Time", 0},       {"Interface", -1},
+    {"General", 9},     {"Components", 9}, {"Auto Clear", 9}, {"DNS Cache", -1}, {"Notification System", -1},
     {"IP Monitor", 14},
 };
 
 const char *const kComponentItems[] = {"Whois",       "Finger",    "DNS",     "IP Monitor", "Ping",
                                        "Trace Route", "Port Scan", "IP Scan", "Net Stat",   "Time"};
 
-QString Text(const char *text) { return QString::fromUtf8(text); }
+QString Text(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 QCheckBox *Check(QWidget *page, const char *name, const char *caption, bool checked) {
     auto *box = new QCheckBox(Text(caption), page);
@@ -105,10 +107,11 @@ void TOptionForm::BuildTree() {
     // The tree never collapses: every page stays one click away.
     m_tree->setItemsExpandable(false);
     m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setRootIsDecorated(false);
     std::vector<QTreeWidgetItem *> items;
     for (const Node &node : kNodes) {
-        QTreeWidgetItem *item = node.parent < 0 ? new QTreeWidgetItem(m_tree)
-                                                : new QTreeWidgetItem(items[size_t(node.parent)]);
+        QTreeWidgetItem *item =
+            node.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[size_t(node.parent)]);
         item->setText(0, Text(node.caption));
         item->setData(0, Qt::UserRole, int(items.size()));
         items.push_back(item);
@@ -164,14 +167,17 @@ void TOptionForm::BuildPages() {
     // 4: Trace Route
     {
         QWidget *page = AddPage("TAB_OPTION_14");
-        Column(page)->addLayout(Row(Label(page, "Maximum number of hops :"), Edit(page, "TraceMaxHop", "64")));
+        Column(page)->addLayout(
+            Row(Label(page, "Maximum number of hops :"), Edit(page, "TraceMaxHop", "64")));
     }
     // 5: Port Scan
     {
         QWidget *page = AddPage("TAB_OPTION_15");
         QVBoxLayout *column = Column(page);
-        column->addLayout(Row(Label(page, "Simultaneous connections :"), Edit(page, "PortScanSimulConn", "1")));
-        column->addWidget(Check(page, "PortScanFullDataDisplay", "Show \"Full DATA display\" windows", false));
+        column->addLayout(
+            Row(Label(page, "Simultaneous connections :"), Edit(page, "PortScanSimulConn", "1")));
+        column->addWidget(
+            Check(page, "PortScanFullDataDisplay", "Show \"Full DATA display\" windows", false));
         column->addWidget(Check(page, "PortScanViewData", "View received port data", true));
         column->addWidget(Check(page, "PortScanCDataProtect", "Chargen port data flood protection", true));
     }

@@ -161,8 +161,12 @@ int StoredCount(const Entry &e) {
     return std::clamp(GetReadPref(QString::fromLatin1(e.key), 0), 0, kMaxStoredRows);
 }
 
-QString Key(const Entry &e, int index) { return QString::fromLatin1(e.key) + QString::number(index); }
-QString Key(const char *prefix, int index) { return QString::fromLatin1(prefix) + QString::number(index); }
+QString Key(const Entry &e, int index) {
+    return QString::fromLatin1(e.key) + QString::number(index);
+}
+QString Key(const char *prefix, int index) {
+    return QString::fromLatin1(prefix) + QString::number(index);
+}
 
 template <class T> T *ControlOf(const Windows &w, const Entry &e) {
     return qobject_cast<T *>(w.Control(e.home, e.control));
@@ -389,7 +393,9 @@ QAction *Windows::Action(const char *name) const {
     return main ? main->findChild<QAction *>(QString::fromLatin1(name)) : nullptr;
 }
 
-std::span<const Entry> Catalogue() { return kCatalogue; }
+std::span<const Entry> Catalogue() {
+    return kCatalogue;
+}
 
 std::vector<const Entry *> RestoreOrder() {
     std::vector<const Entry *> order;
@@ -417,7 +423,9 @@ QString ComponentName(int index) {
     return index >= 0 && index < ComponentCount ? QString::fromLatin1(kComponentNames[index]) : QString();
 }
 
-QString ComponentKey(int index) { return QStringLiteral("Show ") + QString::number(index); }
+QString ComponentKey(int index) {
+    return QStringLiteral("Show ") + QString::number(index);
+}
 
 void LoadAllSettings(const Windows &windows) {
     OpenProgramStore();
