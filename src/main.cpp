@@ -48,12 +48,11 @@ int main(int argc, char *argv[]) {
     form1.VHForm = &vhForm;
     TFormAbout formAbout;
     form1.FormAbout = &formAbout;
-    TOptionForm optionForm;
-    form1.OptionForm = &optionForm;
     TShownReporter shownReporter;
     if (qEnvironmentVariableIsSet("QVX_REPORT_SHOWN"))
         form1.installEventFilter(&shownReporter);
-    form1.show();
+    // Its creation restores every setting, then shows the main window.
+    TOptionForm optionForm(&form1);
 
     // Smoke starts and start-up measurements end the program on their own.
     const int quitAfter = qEnvironmentVariableIntValue("QVX_QUIT_AFTER_MS");

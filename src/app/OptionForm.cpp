@@ -2,8 +2,20 @@
 
 #include "app/SettingsCatalogue.h"
 #include "app/SysHelpers.h"
+#include "app/TForm1.h"
+#include "app/widgets/TListView.h"
+#include "dns/DNSTab.h"
+#include "icmp/IPScanTab.h"
+#include "icmp/PingTab.h"
+#include "icmp/PingTrackTab.h"
+#include "icmp/TraceTab.h"
+#include "netstat/NetStatTab.h"
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
+#include "portscan/PortScanTab.h"
+#include "query/FingerTab.h"
+#include "query/WhoisTab.h"
+#include "time/TimeTab.h"
 #include "time/Timeservlist.h"
 
 #include <QAction>
@@ -38,28 +50,26 @@ const char *const kWhoisServers[] = {
 };
 
 // What one component of the interface shows or hides with its check.
+// The tab of item i is the main window's i-th tool tab.
 struct Component {
-    const char *sheet;
     const char *windowsEntry;
     std::initializer_list<const char *> saveEntries;
     const char *optionsEntry; // null: the tool has no submenu of its own
 };
 const Component kComponents[qvx::settings::ComponentCount] = {
-    {"TabSheet1", "Whois", {"Export Whois result..."}, "Whois"},
-    {"TabSheet2", "Finger", {"Export Finger result..."}, nullptr},
-    {"TabSheet15", "DNS", {"Export DNS result...", "Export DNS DUMP result..."}, nullptr},
-    {"TabSheet14", "IP Monitor", {"Export IP Monitor result..."}, nullptr},
-    {"TabSheet8", "Ping", {"Export Ping result..."}, nullptr},
-    {"TabSheet4", "Trace Route", {"Export Trace Route result..."}, "Trace Route"},
-    {"TabSheet3", "Port Scan", {"Export Port Scan result..."}, "Port Scan"},
-    {"TabSheet11", "IP Scan", {"Export IP Scan result..."}, "IP Scan"},
-    {"TabSheet6", "Net Stats", {}, "Net Stats"},
-    {"TabSheet18", "Time", {}, nullptr},
+    {"Whois", {"Export Whois result..."}, "Whois"},
+    {"Finger", {"Export Finger result..."}, nullptr},
+    {"DNS", {"Export DNS result...", "Export DNS DUMP result..."}, nullptr},
+    {"IP Monitor", {"Export IP Monitor result..."}, nullptr},
+    {"Ping", {"Export Ping result..."}, nullptr},
+    {"Trace Route", {"Export Trace Route result..."}, "Trace Route"},
+    {"Port Scan", {"Export Port Scan result..."}, "Port Scan"},
+    {"IP Scan", {"Export IP Scan result..."}, "IP Scan"},
+    {"Net Stats", {}, "Net Stats"},
+    {"Time", {}, nullptr},
 };
 constexpr int kIPMonitorItem = 3;
 constexpr int kPingItem = 4;
-
-enum PageControlStyle { StyleFlatButtons, StyleClassicTabs, StyleButtons };
 
 QString MenuText(const QString &text) {
     QString plain = text;
@@ -87,8 +97,10 @@ QTabWidget *TabsOf(QWidget *page, int *index) {
 
 } // namespace
 
-TOptionForm::TOptionForm(QWidget *mainWindow) : QDialog(nullptr), m_main(mainWindow) {
+TOptionForm::TOptionForm(TForm1 *mainWindow) : QDialog(nullptr), m_main(mainWindow) {
     setObjectName(QStringLiteral("OptionForm"));
+    m_main->OptionForm = this;
+    m_main->OnSaveAllSettings = [this] { SaveAllSettings(); };
     setWindowTitle(QStringLiteral("Quorvix Options"));
     BuildTree();
     BuildPages();
@@ -113,7 +125,12 @@ TOptionForm::TOptionForm(QWidget *mainWindow) : QDialog(nullptr), m_main(mainWin
     FormCreate();
 }
 
-TOptionForm::~TOptionForm() = default;
+TOptionForm::~TOptionForm() {
+    if (m_main->OptionForm == this) {
+        m_main->OptionForm = nullptr;
+        m_main->OnSaveAllSettings = nullptr;
+    }
+}
 
 void TOptionForm::LoadAllSettings() {
     qvx::settings::LoadAllSettings({m_main, this});
@@ -133,48 +150,45 @@ void TOptionForm::FormCreate() {
             if (QAction *action = Act(name))
                 action->setEnabled(false);
     }
-    if (auto *classC = qobject_cast<QRadioButton *>(MainControl("RC")))
-        classC->click();
+    m_main->TabSheet11->RC->click();
     ActivateStartPages();
     LoadAllSettings();
     SeedWhoisServers();
     SeedTimeServers();
     m_tree->expandAll();
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
-    if (m_main)
-        m_main->show();
+    m_main->show();
 }
 
 void TOptionForm::ActivateStartPages() {
-    for (const char *sheet : {"TabSheet1", "TabSheet12", "TabSheet7"}) {
+    for (QWidget *sheet : {static_cast<QWidget *>(m_main->TabSheet1), m_main->TabSheet11->TabSheet12,
+                           m_main->TabSheet6->TabSheet7}) {
         int index = -1;
-        if (QTabWidget *tabs = TabsOf(MainControl(sheet), &index))
+        if (QTabWidget *tabs = TabsOf(sheet, &index))
             tabs->setCurrentIndex(index);
     }
 }
 
 void TOptionForm::SeedWhoisServers() {
-    auto *box = qobject_cast<QComboBox *>(MainControl("WhoisCB2"));
-    if (!box)
-        return;
+    QComboBox *box = m_main->TabSheet1->WhoisCB2;
     for (const char *server : kWhoisServers) {
         box->setEditText(QString::fromLatin1(server));
-        AddToHistory(box);
+        m_main->AddToHistory(box);
     }
 }
 
 void TOptionForm::SeedTimeServers() {
     const QStringList &servers = Timeservlist::TimeServers();
     auto *loadList = findChild<QCheckBox *>(QStringLiteral("TIME_LoadList"));
-    auto *combo = qobject_cast<QComboBox *>(MainControl("TimeServer"));
-    if (loadList && loadList->isChecked() && combo && combo->count() == 0) {
+    QComboBox *combo = m_main->TabSheet18->TimeServer;
+    if (loadList->isChecked() && combo->count() == 0) {
         const QString text = combo->currentText();
         combo->addItems(servers);
         combo->setEditText(text);
     }
     auto *addAuto = findChild<QCheckBox *>(QStringLiteral("TIME_AddListAuto"));
-    auto *list = qobject_cast<QTreeWidget *>(MainControl("lvTime"));
-    if (addAuto && addAuto->isChecked() && list && list->topLevelItemCount() == 0) {
+    TListView *list = m_main->TabSheet18->lvTime;
+    if (addAuto->isChecked() && list->topLevelItemCount() == 0) {
         list->clear();
         for (const QString &server : servers) {
             auto *row = new QTreeWidgetItem(list, {server, {}, {}, {}, {}});
@@ -203,6 +217,8 @@ void TOptionForm::ConnectHandlers() {
     connect(m_pingTrackRepeatDelay, &QLineEdit::textChanged, this, &TOptionForm::PingTrackRepeatDelayChange);
     connect(m_pingTrackRepeatNB, &QLineEdit::textChanged, this, &TOptionForm::PingTrackRepeatNBChange);
     connect(m_pingNB, &QLineEdit::textChanged, this, &TOptionForm::PingNBChange);
+    connect(findChild<QLineEdit *>(QStringLiteral("MaxItems")), &QLineEdit::textChanged, this,
+            &TOptionForm::MaxItemsChange);
     connect(findChild<QPushButton *>(QStringLiteral("TestNetSend")), &QPushButton::clicked, this,
             &TOptionForm::TestNetSendClick);
     connect(findChild<QPushButton *>(QStringLiteral("SMTPTest")), &QPushButton::clicked, this,
@@ -240,46 +256,29 @@ void TOptionForm::BindCheckBox(QAbstractButton *box, QAction *action) {
     });
 }
 
-// Effects that follow an option's state: they hang on the state change of
-// the action (or of the check box while the window has no such action), so a
-// change made by code, such as the cache options going off without a server,
-// keeps them right as well.
+// Effects that follow an option's state hang on the state change of its
+// action rather than on its execution, so they hold whichever way the state
+// changed: menu, pop-up menu, dialog or restore.
 void TOptionForm::BindActionEffects() {
-    const auto onOption = [this](const char *action, const char *box, auto effect) {
-        if (QAction *a = Act(action)) {
-            connect(a, &QAction::toggled, this, effect);
-            effect(a->isChecked());
-        } else if (auto *b = findChild<QCheckBox *>(QString::fromLatin1(box))) {
-            connect(b, &QCheckBox::toggled, this, effect);
-            effect(b->isChecked());
-        }
+    const auto onOption = [this](const char *action, auto effect) {
+        QAction *a = Act(action);
+        connect(a, &QAction::toggled, this, effect);
+        effect(a->isChecked());
     };
-    onOption("Act_WhoisBS", "WhoisBS", [this](bool on) {
-        if (QWidget *server = MainControl("WhoisCB2"))
-            server->setEnabled(!on);
-    });
-    onOption("Act_PortScanFullDATADisplay", "PortScanFullDataDisplay", [](bool on) {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->inherits("TPortScanFullDataForm"))
-                window->setVisible(on);
-    });
-    onOption("Act_IPTrackRepeat", "RepeatPingTrack", [this](bool) { UpdatePingTrackRepeat(); });
-    onOption("Act_NotifyIPMonitor", "NotifyIPTrack", [this](bool on) { SetNotifyIPTrackEnabled(on); });
-    onOption("Act_NotifyUseNetSend", "UseNetSendNotification",
-             [this](bool on) { SetNotifyNetSendEnabled(on); });
-    onOption("Act_NotifyUseSMTP", "UseSMTPNotification", [this](bool on) { SetNotifySMTPEnabled(on); });
+    onOption("Act_IPTrackRepeat", [this](bool) { UpdatePingTrackRepeat(); });
+    onOption("Act_NotifyIPMonitor", [this](bool on) { SetNotifyIPTrackEnabled(on); });
+    onOption("Act_NotifyUseNetSend", [this](bool on) { SetNotifyNetSendEnabled(on); });
+    onOption("Act_NotifyUseSMTP", [this](bool on) { SetNotifySMTPEnabled(on); });
 
-    if (QAction *persistent = Act("Act_IPTrackPersistent")) {
-        connect(persistent, &QAction::toggled, this, [this](bool on) {
-            if (on) {
-                m_pingTrackPersistant->setChecked(true);
-                PingTrackPersistantClick();
-            } else {
-                m_pingTrackNBRepeat->setChecked(true);
-                PingTrackNBRepeatClick();
-            }
-        });
-    }
+    connect(m_main->Act_IPTrackPersistent, &QAction::toggled, this, [this](bool on) {
+        if (on) {
+            m_pingTrackPersistant->setChecked(true);
+            PingTrackPersistantClick();
+        } else {
+            m_pingTrackNBRepeat->setChecked(true);
+            PingTrackNBRepeatClick();
+        }
+    });
     UpdateNumberOfRepeatMenu();
 
     // The value commands write their number into the option's box.
@@ -318,8 +317,7 @@ void TOptionForm::OptionTreeCollapsing(QTreeWidgetItem *node) {
 }
 
 void TOptionForm::FormClose() {
-    if (m_main)
-        m_main->setEnabled(true);
+    m_main->setEnabled(true);
 }
 
 void TOptionForm::AutoFindServerClick() {
@@ -354,84 +352,51 @@ void TOptionForm::LocalDNSChange() {
 
 void TOptionForm::UpdateDNSCacheAvailability() {
     const bool available = !m_localDNS->text().isEmpty();
-    const std::pair<const char *, const char *> options[] = {
-        {"Act_DNS_CACHE_Whois", "DNSCacheWhois"}, {"Act_DNS_CACHE_Finger", "DNSCacheFinger"},
-        {"Act_DNS_CACHE_Ping", "DNSCachePing"},   {"Act_DNS_CACHE_Tracert", "DNSCacheTracert"},
-        {"Act_DNS_CACHE_Time", "DNSCacheTime"},
-    };
-    for (const auto &[actionName, boxName] : options) {
-        // The check box follows its action; without one it carries the option.
-        QAction *action = Act(actionName);
-        QAbstractButton *box = findChild<QCheckBox *>(QString::fromLatin1(boxName));
-        if (action) {
-            if (!available)
-                action->setChecked(false);
-            action->setEnabled(available);
-        } else if (box) {
-            if (!available)
-                box->setChecked(false);
-            box->setEnabled(available);
-        }
+    // The check boxes follow their actions.
+    for (const char *name : {"Act_DNS_CACHE_Whois", "Act_DNS_CACHE_Finger", "Act_DNS_CACHE_Ping",
+                             "Act_DNS_CACHE_Tracert", "Act_DNS_CACHE_Time"}) {
+        QAction *action = Act(name);
+        if (!available)
+            action->setChecked(false);
+        action->setEnabled(available);
     }
     m_localDNSLabel->setEnabled(available);
     m_localDNSTimeOutLabel->setEnabled(available);
     m_localDNSTimeOut->setEnabled(available);
     if (!available)
         return;
-    auto *server = qobject_cast<QComboBox *>(MainControl("DNSCB_DNS"));
-    if (server && server->currentText().isEmpty())
+    QComboBox *server = m_main->TabSheet15->DNSCB_DNS;
+    if (server->currentText().isEmpty())
         server->setEditText(m_localDNS->text());
 }
 
 void TOptionForm::Tabs_FlatClick() {
-    SetPageControlStyle(StyleFlatButtons);
+    m_main->SetTabStyle(TTabStyle::Flat);
 }
 
 void TOptionForm::Tabs_ClassicClick() {
-    SetPageControlStyle(StyleClassicTabs);
+    m_main->SetTabStyle(TTabStyle::Classic);
 }
 
 void TOptionForm::Tabs_ButtonsClick() {
-    SetPageControlStyle(StyleButtons);
+    m_main->SetTabStyle(TTabStyle::Buttons);
 }
 
-void TOptionForm::SetPageControlStyle(int style) {
-    auto *tabs = qobject_cast<QTabWidget *>(MainControl("PageControl1"));
-    if (!tabs)
-        return;
-    switch (style) {
-    case StyleFlatButtons:
-        tabs->setDocumentMode(true);
-        tabs->tabBar()->setStyleSheet(QStringLiteral(
-            "QTabBar::tab { border: none; padding: 4px 10px; margin: 1px; background: transparent; }"
-            "QTabBar::tab:selected { background: palette(midlight); }"
-            "QTabBar::tab:hover { background: palette(light); }"));
-        break;
-    case StyleClassicTabs:
-        tabs->setDocumentMode(false);
-        tabs->tabBar()->setStyleSheet(QString());
-        break;
-    case StyleButtons:
-        tabs->setDocumentMode(true);
-        tabs->tabBar()->setStyleSheet(QStringLiteral(
-            "QTabBar::tab { border: 1px solid palette(dark); border-radius: 3px; padding: 4px 10px;"
-            " margin: 2px; background: palette(button); }"
-            "QTabBar::tab:selected { background: palette(mid); }"));
-        break;
-    default:
-        break;
-    }
+// The main window keeps the histories at this length. The box is read as the
+// user types; what is no number (or below zero) leaves the designed length.
+void TOptionForm::MaxItemsChange() {
+    bool ok = false;
+    const int items = findChild<QLineEdit *>(QStringLiteral("MaxItems"))->text().toInt(&ok);
+    m_main->MaxItems = ok && items >= 0 ? items : 15;
 }
 
 void TOptionForm::PingTrackPersistantClick() {
-    if (QAction *persistent = Act("Act_IPTrackPersistent"))
-        persistent->setChecked(true);
+    m_main->Act_IPTrackPersistent->setChecked(true);
     UpdatePingTrackRepeat();
 }
 
 void TOptionForm::PingTrackNBRepeatClick() {
-    if (QAction *persistent = Act("Act_IPTrackPersistent"))
-        persistent->setChecked(false);
+    m_main->Act_IPTrackPersistent->setChecked(false);
     UpdatePingTrackRepeat();
 }
 
@@ -449,13 +414,7 @@ void TOptionForm::UpdatePingTrackRepeat() {
 }
 
 void TOptionForm::UpdateNumberOfRepeatMenu() {
-    QAction *persistent = Act("Act_IPTrackPersistent");
-    if (!persistent || !m_main)
-        return;
-    const bool enabled = !persistent->isChecked();
-    for (QMenu *menu : m_main->findChildren<QMenu *>())
-        if (MenuText(menu->title()) == QLatin1String("Number of Repeat to do"))
-            menu->menuAction()->setEnabled(enabled);
+    m_main->PingTrackRepeatMenu->setEnabled(!m_main->Act_IPTrackPersistent->isChecked());
 }
 
 void TOptionForm::PingTrackRepeatDelayChange() {
@@ -512,8 +471,13 @@ void TOptionForm::ShowComponentListChange(QListWidgetItem *item) {
         return;
     const bool shown = item->checkState() == Qt::Checked;
     const Component &c = kComponents[index];
-    int tab = -1;
-    if (QTabWidget *tabs = TabsOf(MainControl(c.sheet), &tab))
+    // A hidden tool keeps its page (and its settings), only its tab goes.
+    QTabWidget *tabs = m_main->PageControl1;
+    const QWidget *sheets[] = {m_main->TabSheet1, m_main->TabSheet2, m_main->TabSheet15, m_main->TabSheet14,
+                               m_main->TabSheet8, m_main->TabSheet4, m_main->TabSheet3,  m_main->TabSheet11,
+                               m_main->TabSheet6, m_main->TabSheet18};
+    const int tab = tabs->indexOf(sheets[index]);
+    if (tab >= 0)
         tabs->setTabVisible(tab, shown);
     ShowMenuEntry({QStringLiteral("Windows"), QString::fromLatin1(c.windowsEntry)}, shown);
     for (const char *entry : c.saveEntries)
@@ -529,20 +493,13 @@ void TOptionForm::ShowComponentListChange(QListWidgetItem *item) {
 }
 
 QAction *TOptionForm::Act(const char *name) const {
-    return m_main ? m_main->findChild<QAction *>(QString::fromLatin1(name)) : nullptr;
-}
-
-QWidget *TOptionForm::MainControl(const char *name) const {
-    return m_main ? m_main->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+    return m_main->Action(QString::fromLatin1(name));
 }
 
 // A menu entry by the captions on its way from the menu bar, accelerators
 // left out.
 QAction *TOptionForm::MenuEntry(const QStringList &path) const {
-    auto *bar = m_main ? m_main->findChild<QMenuBar *>() : nullptr;
-    if (!bar || path.isEmpty())
-        return nullptr;
-    QList<QAction *> entries = bar->actions();
+    QList<QAction *> entries = m_main->menuBar()->actions();
     QAction *found = nullptr;
     for (const QString &caption : path) {
         found = nullptr;
@@ -565,8 +522,7 @@ void TOptionForm::ShowMenuEntry(const QStringList &path, bool visible) const {
 }
 
 void TOptionForm::showEvent(QShowEvent *event) {
-    if (m_main)
-        move(m_main->frameGeometry().center() - rect().center());
+    move(m_main->frameGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
@@ -575,18 +531,4 @@ void TOptionForm::showEvent(QShowEvent *event) {
 void TOptionForm::done(int result) {
     QDialog::done(result);
     FormClose();
-}
-
-// Until the main window keeps the histories itself.
-void TOptionForm::AddToHistory(QComboBox *box) {
-    const QString text = box->currentText();
-    if (box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
-        return;
-    bool ok = false;
-    const int maxItems = findChild<QLineEdit *>(QStringLiteral("MaxItems"))->text().toInt(&ok);
-    const int before = box->count();
-    box->insertItem(0, text);
-    if (ok && before >= maxItems)
-        box->removeItem(box->count() - 1);
-    box->setEditText(text);
 }

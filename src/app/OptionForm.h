@@ -15,6 +15,7 @@ class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TForm1;
 
 // The options dialog "Quorvix Options": a tree of pages on the left, the page
 // of the selected node on the right. Its controls carry the options, so every
@@ -26,12 +27,13 @@ class TOptionForm final : public QDialog {
 
 public:
     // mainWindow: the window whose controls, actions and menus the options
-    // drive. The dialog is a window of its own, not a child of it, so that
-    // disabling the main window while the dialog is open leaves it usable.
-    explicit TOptionForm(QWidget *mainWindow);
+    // drive; the dialog registers itself there and takes over its settings
+    // save at close. The dialog is a window of its own, not a child of it, so
+    // that disabling the main window while the dialog is open leaves it usable.
+    explicit TOptionForm(TForm1 *mainWindow);
     ~TOptionForm() override;
 
-    QWidget *MainWindow() const { return m_main; }
+    TForm1 *MainWindow() const { return m_main; }
 
     // The whole catalogue of settings, from and into the per-user store.
     void LoadAllSettings();
@@ -76,7 +78,6 @@ private:
     void BindCheckBox(QAbstractButton *box, QAction *action);
 
     QAction *Act(const char *name) const;
-    QWidget *MainControl(const char *name) const;
     QAction *MenuEntry(const QStringList &path) const;
     void ShowMenuEntry(const QStringList &path, bool visible) const;
     void SetPageControlStyle(int style);
@@ -88,9 +89,9 @@ private:
     void SeedWhoisServers();
     void SeedTimeServers();
     void ActivateStartPages();
-    void AddToHistory(QComboBox *box);
+    void MaxItemsChange();
 
-    QWidget *m_main;
+    TForm1 *m_main;
     QTreeWidget *m_tree = nullptr;
     QStackedWidget *m_pages = nullptr;
     QPushButton *m_close = nullptr;

@@ -1,5 +1,6 @@
 #include "app/SettingsCatalogue.h"
 
+#include "app/Glyphs.h"
 #include "app/Proceduresregini.h"
 #include "app/ProceduresreginiUi.h"
 
@@ -239,7 +240,9 @@ void LoadIPScanRanges(const Windows &w, const Entry &e) {
         for (const char *column : kRangeColumnKeys)
             texts << GetReadPref(Key(column, i), QString());
         texts << QString() << QString();
-        SetRowChecked(AppendRow(list, texts), GetReadPref(Key("IP2ScanListNBChk", i), true));
+        QTreeWidgetItem *row = AppendRow(list, texts);
+        row->setIcon(0, qvx::Glyph(1));
+        SetRowChecked(row, GetReadPref(Key("IP2ScanListNBChk", i), true));
     }
 }
 

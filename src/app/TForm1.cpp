@@ -418,7 +418,7 @@ void TForm1::CreatePopupMenus() {
 void TForm1::WireTabs() {
     // While the server is derived from the query, the server box is not for typing.
     connect(Act_WhoisBS, &QAction::triggered, this, [this] {
-        if (TabSheet1->WhoisStart->isVisible())
+        if (TabSheet1->WhoisStart->isVisibleTo(TabSheet1))
             TabSheet1->WhoisCB2->setEnabled(!Act_WhoisBS->isChecked());
     });
     connect(Act_IPTrackPersistent, &QAction::triggered, this,

@@ -163,8 +163,14 @@ void WriteFile(const QString &path, const QByteArray &data) {
 // creation restores the settings.
 struct WindowSet {
     std::unique_ptr<TForm1> main = std::make_unique<TForm1>();
-    std::unique_ptr<TPortScanFullDataForm> fullData = std::make_unique<TPortScanFullDataForm>(main.get());
+    std::unique_ptr<TPortScanFullDataForm> fullData = MakeFullData(main.get());
     std::unique_ptr<TOptionForm> options = std::make_unique<TOptionForm>(main.get());
+
+    static std::unique_ptr<TPortScanFullDataForm> MakeFullData(TForm1 *main) {
+        auto window = std::make_unique<TPortScanFullDataForm>();
+        main->PortScanFullDataForm = window.get();
+        return window;
+    }
 
     ~WindowSet() {
         options.reset();
@@ -375,6 +381,7 @@ private:
     void Store(const QString &section, const QList<QPair<QString, QVariant>> &values);
 
     QTemporaryDir m_dir;
+    std::unique_ptr<WindowSet> m_firstRun;
     // The round trip: states at the save and the windows after the restart.
     std::unique_ptr<WindowSet> m_restarted;
     QHash<QString, QStringList> m_savedItems;
@@ -394,6 +401,7 @@ void TstSettings::init() {
 }
 
 void TstSettings::cleanupTestCase() {
+    m_firstRun.reset();
     m_restarted.reset();
     qvx::SetResolverConfigPath(QString());
     qvx::SetPrefProgramFile(QString());
@@ -461,6 +469,10 @@ void TstSettings::firstRunDefaults_data() {
     QTest::addColumn<int>("index");
     for (size_t i = 0; i < std::size(kRows); ++i)
         QTest::newRow(qPrintable(RowName(kRows[i]))) << int(i);
+    if (m_firstRun)
+        return;
+    init();
+    m_firstRun = std::make_unique<WindowSet>();
 }
 
 // No store yet: every control shows its designed value; the DNS cache page
@@ -469,10 +481,9 @@ void TstSettings::firstRunDefaults_data() {
 void TstSettings::firstRunDefaults() {
     QFETCH(int, index);
     const Row &row = kRows[index];
-    const WindowSet w;
+    const WindowSet &w = *m_firstRun;
     QWidget *control = w.Control(row);
-    if (!control)
-        QSKIP("the control is not on the windows yet");
+    QVERIFY2(control, row.control);
     QString expected = QString::fromLatin1(row.designed);
     const QString key = QString::fromLatin1(row.key);
     if (row.kind == 'W') {
@@ -483,8 +494,8 @@ void TstSettings::firstRunDefaults() {
         expected = kSeededWhois.first();
     else if (key == QLatin1String("AutoFindServer"))
         expected = QStringLiteral("1");
-    else if (key == QLatin1String("LocalDNS"))
-        expected = kFoundServer;
+    else if (key == QLatin1String("LocalDNS") || key == QLatin1String("DNSCB_DNS"))
+        expected = kFoundServer; // the DNS tab's empty server box takes the found server
     QCOMPARE(StateOf(w, row), expected);
 }
 
@@ -500,8 +511,7 @@ void TstSettings::firstRunFindsTheLocalServer() {
         QVERIFY2(w.Find<QCheckBox>(name)->isChecked(), name);
     }
     QVERIFY(w.Find<QLineEdit>("LocalDNSTimeOut")->isEnabled());
-    if (auto *whois = w.Find<QComboBox>("WhoisCB2"))
-        QCOMPARE(Items(whois), kSeededWhois);
+    QCOMPARE(Items(w.Find<QComboBox>("WhoisCB2")), kSeededWhois);
 }
 
 // Without a name server the cache options are off and disabled, and the page
@@ -547,7 +557,8 @@ void TstSettings::roundTrip_data() {
             if (auto *box = qobject_cast<QComboBox *>(first.Control(row)); box && row.kind == 'C')
                 m_savedItems.insert(QString::fromLatin1(row.key), Items(box));
         }
-        first.options->SaveAllSettings();
+        // Closing the main window saves every setting.
+        first.main->close();
     }
     QFile store(qvx::UserStoreFilePath(QStringLiteral("Corvalent"), QStringLiteral("QVX")));
     if (store.open(QIODevice::ReadOnly))
@@ -559,8 +570,7 @@ void TstSettings::roundTrip_data() {
 void TstSettings::roundTrip() {
     QFETCH(int, index);
     const Row &row = kRows[index];
-    if (!m_restarted->Control(row))
-        QSKIP("the control is not on the windows yet");
+    QVERIFY2(m_restarted->Control(row), row.control);
     const QString expected = QString::fromLatin1(row.restored ? row.restored : row.changed);
     QCOMPARE(StateOf(*m_restarted, row), expected);
     if (row.kind == 'C') {
@@ -574,37 +584,36 @@ void TstSettings::storedLayout_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value"); // "number:N" or "string:TEXT"
-    QTest::addColumn<QString>("control");
 
     // clang-format off
-    QTest::newRow("window-width")      << "Windows Position" << "MainWindows_W"        << "number:720" << "";
-    QTest::newRow("window-top")        << "Windows Position" << "MainWindows_T"        << "number:44" << "";
-    QTest::newRow("combo-text")        << "Ping"             << "PingCB_Txt"           << "string:rt-ping.example" << "PingCB";
-    QTest::newRow("combo-count")       << "Ping"             << "PingCB_NB"            << "number:1" << "PingCB";
-    QTest::newRow("combo-item")        << "Ping"             << "PingCB_N0"            << "string:rt-ping.example.old" << "PingCB";
-    QTest::newRow("boolean-true")      << "Whois"            << "WhoisBS"              << "string:1" << "WhoisBS";
-    QTest::newRow("boolean-false")     << "Whois"            << "AlwaysClearWhois"     << "string:0" << "AlwaysClearWhois";
-    QTest::newRow("edit")              << "Ping"             << "PingNB"               << "string:35" << "PingNB";
-    QTest::newRow("method-number")     << "DNS"              << "DNSMethodeNB"         << "number:5" << "DNSMethode";
-    QTest::newRow("monitor-clear")     << "IP Monitor"       << "AlwaysClearScanIP"    << "string:0" << "";
-    QTest::newRow("monitor-count")     << "IP Monitor"       << "PINGLVNB"             << "number:2" << "lvPingTrack";
-    QTest::newRow("monitor-host")      << "IP Monitor"       << "PINGLVNB1"            << "string:192.0.2.9" << "lvPingTrack";
-    QTest::newRow("scan-clear")        << "IP Scan"          << "AlwaysClearScanIP"    << "string:0" << "";
-    QTest::newRow("range-count")       << "IP Scan"          << "IP2ScanListNB"        << "number:2" << "IP2ScanList";
-    QTest::newRow("range-check")       << "IP Scan"          << "IP2ScanListNBChk1"    << "string:0" << "IP2ScanList";
-    QTest::newRow("range-address")     << "IP Scan"          << "IP2ScanListNBCap0"    << "string:192.168.1." << "IP2ScanList";
-    QTest::newRow("range-mask")        << "IP Scan"          << "IP2ScanListNB1sT0"    << "string:255.255.255.0" << "IP2ScanList";
-    QTest::newRow("range-class")       << "IP Scan"          << "IP2ScanListNB2st1"    << "string:A" << "IP2ScanList";
-    QTest::newRow("range-from")        << "IP Scan"          << "IP2ScanListNB3st0"    << "string:1" << "IP2ScanList";
-    QTest::newRow("range-to")          << "IP Scan"          << "IP2ScanListNB4st1"    << "string:300" << "IP2ScanList";
-    QTest::newRow("time-count")        << "Time"             << "LVTimeNB"             << "number:2" << "lvTime";
-    QTest::newRow("time-server")       << "Time"             << "LVTimeNB1"            << "string:192.0.2.10" << "lvTime";
-    QTest::newRow("time-check")        << "Time"             << "LVTimeNBChk1"         << "string:0" << "lvTime";
-    QTest::newRow("component-shown")   << "Components"       << "Show 0"               << "string:1" << "";
-    QTest::newRow("component-hidden")  << "Components"       << "Show 8"               << "string:0" << "";
-    QTest::newRow("multi-lines")       << "Options"          << "Display_MultiLines"   << "string:1" << "";
-    QTest::newRow("cache-server")      << "DNS Cache"        << "LocalDNS"             << "string:192.0.2.1" << "";
-    QTest::newRow("notify-net-send")   << "Notification"     << "NetSend"              << "string:1" << "";
+    QTest::newRow("window-width")      << "Windows Position" << "MainWindows_W"        << "number:720";
+    QTest::newRow("window-top")        << "Windows Position" << "MainWindows_T"        << "number:44";
+    QTest::newRow("combo-text")        << "Ping"             << "PingCB_Txt"           << "string:rt-ping.example";
+    QTest::newRow("combo-count")       << "Ping"             << "PingCB_NB"            << "number:1";
+    QTest::newRow("combo-item")        << "Ping"             << "PingCB_N0"            << "string:rt-ping.example.old";
+    QTest::newRow("boolean-true")      << "Whois"            << "WhoisBS"              << "string:1";
+    QTest::newRow("boolean-false")     << "Whois"            << "AlwaysClearWhois"     << "string:0";
+    QTest::newRow("edit")              << "Ping"             << "PingNB"               << "string:35";
+    QTest::newRow("method-number")     << "DNS"              << "DNSMethodeNB"         << "number:5";
+    QTest::newRow("monitor-clear")     << "IP Monitor"       << "AlwaysClearScanIP"    << "string:0";
+    QTest::newRow("monitor-count")     << "IP Monitor"       << "PINGLVNB"             << "number:2";
+    QTest::newRow("monitor-host")      << "IP Monitor"       << "PINGLVNB1"            << "string:192.0.2.9";
+    QTest::newRow("scan-clear")        << "IP Scan"          << "AlwaysClearScanIP"    << "string:0";
+    QTest::newRow("range-count")       << "IP Scan"          << "IP2ScanListNB"        << "number:2";
+    QTest::newRow("range-check")       << "IP Scan"          << "IP2ScanListNBChk1"    << "string:0";
+    QTest::newRow("range-address")     << "IP Scan"          << "IP2ScanListNBCap0"    << "string:192.168.1.";
+    QTest::newRow("range-mask")        << "IP Scan"          << "IP2ScanListNB1sT0"    << "string:255.255.255.0";
+    QTest::newRow("range-class")       << "IP Scan"          << "IP2ScanListNB2st1"    << "string:A";
+    QTest::newRow("range-from")        << "IP Scan"          << "IP2ScanListNB3st0"    << "string:1";
+    QTest::newRow("range-to")          << "IP Scan"          << "IP2ScanListNB4st1"    << "string:300";
+    QTest::newRow("time-count")        << "Time"             << "LVTimeNB"             << "number:2";
+    QTest::newRow("time-server")       << "Time"             << "LVTimeNB1"            << "string:192.0.2.10";
+    QTest::newRow("time-check")        << "Time"             << "LVTimeNBChk1"         << "string:0";
+    QTest::newRow("component-shown")   << "Components"       << "Show 0"               << "string:1";
+    QTest::newRow("component-hidden")  << "Components"       << "Show 8"               << "string:0";
+    QTest::newRow("multi-lines")       << "Options"          << "Display_MultiLines"   << "string:1";
+    QTest::newRow("cache-server")      << "DNS Cache"        << "LocalDNS"             << "string:192.0.2.1";
+    QTest::newRow("notify-net-send")   << "Notification"     << "NetSend"              << "string:1";
     // clang-format on
 }
 
@@ -614,10 +623,6 @@ void TstSettings::storedLayout() {
     QFETCH(QString, section);
     QFETCH(QString, name);
     QFETCH(QString, value);
-    QFETCH(QString, control);
-    if (!control.isEmpty() && !m_restarted->main->findChild<QWidget *>(control) &&
-        !m_restarted->options->findChild<QWidget *>(control))
-        QSKIP("the control is not on the windows yet");
     QVERIFY2(!m_savedStore.isEmpty(), "the round trip saved nothing");
     const TPrefStoreData data = TPrefStoreData::Parse(m_savedStore);
     const QString key = QStringLiteral("Software\\Corvalent\\QVX\\") + section;
@@ -686,12 +691,13 @@ void TstSettings::hidingComponents() {
         const int tab = tabs->indexOf(w.main->findChild<QWidget *>(QString::fromLatin1(sheets[i])));
         QVERIFY2(tab >= 0, sheets[i]);
         QVERIFY2(tabs->isTabVisible(tab) == shown, sheets[i]);
-        if (QAction *entry =
-                MenuEntry(w.main.get(), {QStringLiteral("Windows"), QString::fromLatin1(windowsEntries[i])}))
-            QVERIFY2(entry->isVisible() == shown, windowsEntries[i]);
+        QAction *entry =
+            MenuEntry(w.main.get(), {QStringLiteral("Windows"), QString::fromLatin1(windowsEntries[i])});
+        QVERIFY2(entry && entry->isVisible() == shown, windowsEntries[i]);
     }
-    if (QAction *entry = MenuEntry(w.main.get(), {QStringLiteral("Options"), QStringLiteral("Ping")}))
-        QCOMPARE(entry->isVisible(), pingOptions);
+    QAction *pingEntry = MenuEntry(w.main.get(), {QStringLiteral("Options"), QStringLiteral("Ping")});
+    QVERIFY(pingEntry);
+    QCOMPARE(pingEntry->isVisible(), pingOptions);
 }
 
 // Three hosts stored, the second of them empty: two rows come back.
@@ -702,8 +708,6 @@ void TstSettings::monitorListSkipsEmptyHosts() {
                                          {QStringLiteral("PINGLVNB2"), QStringLiteral("rt-host.example")}});
     const WindowSet w;
     auto *list = w.Find<QTreeWidget>("lvPingTrack");
-    if (!list)
-        QSKIP("the IP Monitor list is not on the main window yet");
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("192.0.2.21"));
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("rt-host.example"));
@@ -717,10 +721,8 @@ void TstSettings::storedCountsAreBounded() {
     Store(QStringLiteral("Time"), {{QStringLiteral("LVTimeNB"), std::numeric_limits<int>::max()},
                                    {QStringLiteral("LVTimeNB1"), QStringLiteral("192.0.2.30")}});
     const WindowSet w;
-    if (auto *list = w.Find<QTreeWidget>("lvPingTrack"))
-        QCOMPARE(list->topLevelItemCount(), 0);
-    if (auto *list = w.Find<QTreeWidget>("lvTime"))
-        QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(w.Find<QTreeWidget>("lvPingTrack")->topLevelItemCount(), 0);
+    QCOMPARE(w.Find<QTreeWidget>("lvTime")->topLevelItemCount(), 1);
 }
 
 // "Enter a DNS server" stored with no server: the cache options stay off.
@@ -738,8 +740,7 @@ void TstSettings::enteredServerLeftEmpty() {
         QVERIFY2(!w.Find<QCheckBox>(name)->isEnabled(), name);
         const QByteArray action = QByteArrayLiteral("Act_DNS_CACHE_") + QByteArray(name).mid(8);
         QAction *a = w.Act(action.constData());
-        if (!a)
-            QSKIP("the cache actions are not on the main window yet");
+        QVERIFY2(a, action.constData());
         QVERIFY2(!w.Find<QCheckBox>(name)->isChecked(), name);
         QVERIFY2(!a->isEnabled() && !a->isChecked(), action.constData());
     }
@@ -782,8 +783,7 @@ void TstSettings::currentValueEntries() {
     const WindowSet w;
     auto *box = w.Find<QLineEdit>(edit.toLatin1().constData());
     QAction *current = w.Act(currentAction.toLatin1().constData());
-    if (!current)
-        QSKIP("the menu actions are not on the main window yet");
+    QVERIFY(current);
     if (valueAction.isEmpty()) {
         box->setText(value);
     } else {
@@ -809,8 +809,7 @@ void TstSettings::optionActionsAndBoxesAgree() {
     const WindowSet w;
     QAction *a = w.Act(action.toLatin1().constData());
     auto *b = w.Find<QCheckBox>(box.toLatin1().constData());
-    if (!a)
-        QSKIP("the action is not on the main window yet");
+    QVERIFY(a);
     QVERIFY(a->isEnabled());
     const bool start = b->isChecked();
     QCOMPARE(a->isChecked(), start);
@@ -852,14 +851,12 @@ void TstSettings::dependentControls() {
     w.Find<QAbstractButton>(click.toLatin1().constData())->click();
     for (const QString &name : enabled) {
         QWidget *control = w.Find<QWidget>(name.toLatin1().constData());
-        if (!control)
-            QSKIP("the control is not on the main window yet");
+        QVERIFY2(control, qPrintable(name));
         QVERIFY2(control->isEnabled(), qPrintable(name));
     }
     for (const QString &name : disabled) {
         QWidget *control = w.Find<QWidget>(name.toLatin1().constData());
-        if (!control)
-            QSKIP("the control is not on the main window yet");
+        QVERIFY2(control, qPrintable(name));
         QVERIFY2(!control->isEnabled(), qPrintable(name));
     }
 }
@@ -881,8 +878,6 @@ void TstSettings::builtInServerLists() {
     const WindowSet w;
     auto *box = w.Find<QComboBox>("TimeServer");
     auto *list = w.Find<QTreeWidget>("lvTime");
-    if (!box || !list)
-        QSKIP("the Time tab's controls are not on the main window yet");
     QCOMPARE(box->count(), loadList ? 66 : 0);
     if (loadList)
         QCOMPARE(box->itemText(0), QStringLiteral("129.6.15.28"));
