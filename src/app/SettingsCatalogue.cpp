@@ -4,7 +4,6 @@
 #include "app/Proceduresregini.h"
 #include "app/ProceduresreginiUi.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -390,10 +389,6 @@ QWidget *Windows::Control(Home home, const char *name) const {
     if (!window || !name)
         return window;
     return window->findChild<QWidget *>(QString::fromLatin1(name));
-}
-
-QAction *Windows::Action(const char *name) const {
-    return main ? main->findChild<QAction *>(QString::fromLatin1(name)) : nullptr;
 }
 
 std::span<const Entry> Catalogue() {

@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-class QAction;
 class QWidget;
 
 namespace qvx::settings {
@@ -22,9 +21,8 @@ struct Windows {
     QWidget *main = nullptr;
     QWidget *options = nullptr;
 
-    // Lookups by object name; null when the window has no such control.
+    // A control by object name; null when the window has no such control.
     QWidget *Control(Home home, const char *name) const;
-    QAction *Action(const char *name) const;
 };
 
 struct Entry;

@@ -354,6 +354,9 @@ private Q_SLOTS:
     void firstRunWithoutLocalServer();
     void roundTrip_data();
     void roundTrip();
+    void restoreAppliesTheOptions_data();
+    void restoreAppliesTheOptions();
+    void persistentFromTheMenu();
     void storedLayout_data();
     void storedLayout();
     void componentKeyNeedsTheBlank_data();
@@ -377,6 +380,7 @@ private Q_SLOTS:
 private:
     void UseResolver(const QByteArray &content);
     void RemoveStore();
+    void RunRoundTrip();
     // Writes values into the program's store as an earlier run would have.
     void Store(const QString &section, const QList<QPair<QString, QVariant>> &values);
 
@@ -536,12 +540,15 @@ void TstSettings::roundTrip_data() {
     QTest::addColumn<int>("index");
     for (size_t i = 0; i < std::size(kRows); ++i)
         QTest::newRow(qPrintable(RowName(kRows[i]))) << int(i);
+    RunRoundTrip();
+}
 
-    // One run changes every setting and saves; a second run starts from the
-    // same store and is checked row by row.
+// One run changes every setting and saves at its close; a second run starts
+// from the same store and is checked by the tests that follow.
+void TstSettings::RunRoundTrip() {
     if (m_restarted)
         return;
-    RemoveStore();
+    init();
     {
         const WindowSet first;
         // Radio buttons first: a choice is made while the option that
@@ -580,6 +587,80 @@ void TstSettings::roundTrip() {
     }
 }
 
+void TstSettings::restoreAppliesTheOptions_data() {
+    QTest::addColumn<QString>("effect");
+    for (const char *effect : {"tab-style-buttons", "multi-line-tabs", "tray-icon", "full-data-window",
+                               "hidden-tabs", "notification-fields", "persistent-action",
+                               "current-ping-count", "whois-server-box", "history-length", "cache-server"})
+        QTest::newRow(effect) << QString::fromLatin1(effect);
+    RunRoundTrip();
+}
+
+// The options restored in the round trip took effect during the restore, as
+// their handlers and actions ran.
+void TstSettings::restoreAppliesTheOptions() {
+    QFETCH(QString, effect);
+    const WindowSet &w = *m_restarted;
+    TForm1 &main = *w.main;
+    if (effect == QLatin1String("tab-style-buttons")) {
+        QCOMPARE(main.PageControl1->property("tabStyle").toInt(), int(TTabStyle::Buttons));
+    } else if (effect == QLatin1String("multi-line-tabs")) {
+        QVERIFY(!main.PageControl1->usesScrollButtons());
+    } else if (effect == QLatin1String("tray-icon")) {
+        QVERIFY(main.TrayIcon());
+        QVERIFY(main.TrayIcon()->isVisible());
+    } else if (effect == QLatin1String("full-data-window")) {
+        QVERIFY(w.fullData->isVisible());
+    } else if (effect == QLatin1String("hidden-tabs")) {
+        QVERIFY(!main.PageControl1->isTabVisible(2));
+        QVERIFY(!main.PageControl1->isTabVisible(8));
+        QVERIFY(main.PageControl1->isTabVisible(9));
+    } else if (effect == QLatin1String("notification-fields")) {
+        for (const char *name :
+             {"NetSendHost", "TestNetSend", "SMTPHost", "SMTPTest", "NotifyIPTrackTimeout"})
+            QVERIFY2(w.Find<QWidget>(name)->isEnabled(), name);
+    } else if (effect == QLatin1String("persistent-action")) {
+        QVERIFY(!main.Act_IPTrackPersistent->isChecked());
+        QVERIFY(main.PingTrackRepeatMenu->isEnabled());
+        // Re-pinging is off, so the repeat count stays out of reach.
+        QVERIFY(!w.Find<QLineEdit>("PingTrackRepeatNB")->isEnabled());
+    } else if (effect == QLatin1String("current-ping-count")) {
+        QCOMPARE(w.Act("Act_PingCurrVal")->text(), QStringLiteral("35"));
+        QCOMPARE(w.Act("Act_IPTrackDelayVal")->text(), QStringLiteral("30"));
+    } else if (effect == QLatin1String("whois-server-box")) {
+        QVERIFY(!w.Find<QComboBox>("WhoisCB2")->isEnabled());
+    } else if (effect == QLatin1String("history-length")) {
+        QCOMPARE(main.MaxItems, 20);
+    } else if (effect == QLatin1String("cache-server")) {
+        QVERIFY(!w.Find<QLineEdit>("LocalDNS")->isReadOnly());
+        QCOMPARE(w.Find<QLabel>("AutoFindServerINFO")->text(),
+                 QStringLiteral("Be sure to enter a valid DNS IP"));
+        QVERIFY(w.Act("Act_DNS_CACHE_Ping")->isEnabled());
+    } else {
+        QFAIL("unknown effect");
+    }
+}
+
+// "Persistent" from the menu moves the dialog's radio buttons and the
+// "Number of Repeat to do" menu with it.
+void TstSettings::persistentFromTheMenu() {
+    const WindowSet w;
+    QAction *persistent = w.main->Act_IPTrackPersistent;
+    QVERIFY(persistent->isChecked());
+    QVERIFY(!w.main->PingTrackRepeatMenu->isEnabled());
+    persistent->trigger();
+    QVERIFY(w.Find<QRadioButton>("PingTrackNBRepeat")->isChecked());
+    QVERIFY(w.Find<QLineEdit>("PingTrackRepeatNB")->isEnabled());
+    QVERIFY(w.main->PingTrackRepeatMenu->isEnabled());
+    persistent->trigger();
+    QVERIFY(w.Find<QRadioButton>("PingTrackPersistant")->isChecked());
+    QVERIFY(!w.Find<QLineEdit>("PingTrackRepeatNB")->isEnabled());
+    QVERIFY(!w.main->PingTrackRepeatMenu->isEnabled());
+    w.Find<QRadioButton>("PingTrackNBRepeat")->click();
+    QVERIFY(!persistent->isChecked());
+    QVERIFY(w.main->PingTrackRepeatMenu->isEnabled());
+}
+
 void TstSettings::storedLayout_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("name");
@@ -615,6 +696,7 @@ void TstSettings::storedLayout_data() {
     QTest::newRow("cache-server")      << "DNS Cache"        << "LocalDNS"             << "string:192.0.2.1";
     QTest::newRow("notify-net-send")   << "Notification"     << "NetSend"              << "string:1";
     // clang-format on
+    RunRoundTrip();
 }
 
 // The store that the save wrote holds the key path of the program, one key per
