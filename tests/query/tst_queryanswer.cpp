@@ -1,0 +1,83 @@
+#include "query/QueryAnswer.h"
+
+#include <QtTest>
+
+class TstQueryAnswer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineBreaks_data();
+    void lineBreaks();
+    void limit_data();
+    void limit();
+};
+
+void TstQueryAnswer::lineBreaks_data() {
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QString>("text");
+
+    // clang-format off
+    QTest::newRow("crlf-one-chunk")      << QList<QByteArray>{"a\r\nb\r\n"} << QStringLiteral("a\nb\n");
+    QTest::newRow("lf-one-chunk")        << QList<QByteArray>{"a\nb"} << QStringLiteral("a\nb");
+    QTest::newRow("cr-one-chunk")        << QList<QByteArray>{"a\rb\r"} << QStringLiteral("a\nb\n");
+    QTest::newRow("mixed-one-chunk")     << QList<QByteArray>{"a\r\nb\nc\rd"} << QStringLiteral("a\nb\nc\nd");
+    // A CR LF cut between two chunks is still one line break.
+    QTest::newRow("crlf-split")          << QList<QByteArray>{"a\r", "\nb"} << QStringLiteral("a\nb");
+    // An LF after a CR that ended the previous chunk, then a second LF: two breaks.
+    QTest::newRow("crlf-split-then-lf")  << QList<QByteArray>{"a\r", "\n\nb"} << QStringLiteral("a\n\nb");
+    QTest::newRow("lf-cr-two-breaks")    << QList<QByteArray>{"a\n\rb"} << QStringLiteral("a\n\nb");
+    QTest::newRow("cr-cr-two-breaks")    << QList<QByteArray>{"a\r", "\rb"} << QStringLiteral("a\n\nb");
+    QTest::newRow("line-split")          << QList<QByteArray>{"Regis", "trar: X\r\n"} << QStringLiteral("Registrar: X\n");
+    // An empty chunk between a CR and its LF does not break the pair.
+    QTest::newRow("crlf-empty-between")  << QList<QByteArray>{"a\r", "", "\nb"} << QStringLiteral("a\nb");
+    // Bytes as they come: one character per byte, none above 127 lost.
+    QTest::newRow("bytes-latin1")        << QList<QByteArray>{"Caf\xe9 \xff"} << QStringLiteral(u"Caf\u00e9 \u00ff");
+    QTest::newRow("bytes-tab-kept")      << QList<QByteArray>{"a\tb"} << QStringLiteral("a\tb");
+    QTest::newRow("empty-answer")        << QList<QByteArray>{} << QString();
+    // clang-format on
+}
+
+void TstQueryAnswer::lineBreaks() {
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QString, text);
+    TQueryAnswer answer;
+    QString shown;
+    for (const QByteArray &chunk : chunks)
+        shown += answer.Append(chunk);
+    QCOMPARE(shown, text);
+    QVERIFY(!answer.LimitReached());
+}
+
+void TstQueryAnswer::limit_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reached");
+
+    // clang-format off
+    QTest::newRow("limit-not-reached")   << 8 << QList<QByteArray>{"abc", "def"} << QStringLiteral("abcdef") << false;
+    QTest::newRow("limit-exact")         << 6 << QList<QByteArray>{"abc", "def"} << QStringLiteral("abcdef") << false;
+    QTest::newRow("limit-cut-in-chunk")  << 4 << QList<QByteArray>{"abc", "def"} << QStringLiteral("abcd") << true;
+    // Nothing after the limit, however much more arrives.
+    QTest::newRow("limit-later-dropped") << 4 << QList<QByteArray>{"abcdef", "ghi", "jkl"} << QStringLiteral("abcd") << true;
+    // The limit counts the bytes of the answer, not the characters shown.
+    QTest::newRow("limit-counts-bytes")  << 4 << QList<QByteArray>{"a\r\nbc"} << QStringLiteral("a\nb") << true;
+    // clang-format on
+}
+
+void TstQueryAnswer::limit() {
+    QFETCH(int, limit);
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QString, text);
+    QFETCH(bool, reached);
+    TQueryAnswer answer(limit);
+    QString shown;
+    for (const QByteArray &chunk : chunks)
+        shown += answer.Append(chunk);
+    QCOMPARE(shown, text);
+    QCOMPARE(answer.LimitReached(), reached);
+    QVERIFY(answer.Kept() <= limit);
+}
+
+QTEST_APPLESS_MAIN(TstQueryAnswer)
+#include "tst_queryanswer.moc"
