@@ -1,6 +1,7 @@
 #include "query/QueryAnswer.h"
 
-TQueryAnswer::TQueryAnswer(qsizetype limit) : m_limit(limit < 0 ? 0 : limit) {}
+TQueryAnswer::TQueryAnswer(qsizetype limit, qsizetype maxLineLength)
+    : m_limit(limit < 0 ? 0 : limit), m_maxLineLength(maxLineLength < 1 ? 1 : maxLineLength) {}
 
 QString TQueryAnswer::Append(const QByteArray &chunk) {
     if (m_limitReached || chunk.isEmpty())
@@ -18,11 +19,18 @@ QString TQueryAnswer::Append(const QByteArray &chunk) {
             if (!m_afterCR)
                 text += QLatin1Char('\n');
             m_afterCR = false;
+            m_lineLength = 0;
         } else if (c == '\r') {
             text += QLatin1Char('\n');
             m_afterCR = true;
+            m_lineLength = 0;
         } else {
+            if (m_lineLength == m_maxLineLength) {
+                text += QLatin1Char('\n');
+                m_lineLength = 0;
+            }
             text += QLatin1Char(c);
+            ++m_lineLength;
             m_afterCR = false;
         }
     }

@@ -11,6 +11,7 @@ test picks the behaviour by the server it names:
   127.0.0.4       reads the query line, sends one line and never closes
   127.0.0.5       reads the query line and floods: lines of 64 characters
                   until the client closes (at most FLOOD_LIMIT bytes)
+  127.0.0.7       as 127.0.0.5, but one endless line without any line end
   198.51.100.7    as 127.0.0.2 (the address that the test DNS server gives
                   host.qvx.test), when that address is on the loopback device
 
@@ -82,9 +83,9 @@ async def serve(kind, name, log, reader, writer):
             writer.write(HOLD_LINE)
             await writer.drain()
             await until_closed(reader)
-        elif kind == "flood":
+        elif kind in ("flood", "flood-one-line"):
             sent = 0
-            block = FLOOD_LINE * 256
+            block = FLOOD_LINE * 256 if kind == "flood" else b"x" * 16384
             while sent < FLOOD_LIMIT:
                 writer.write(block)
                 await writer.drain()
@@ -113,7 +114,13 @@ async def main():
     parser.add_argument("--lifetime", type=float, default=1800)
     args = parser.parse_args()
     log = Log(args.log)
-    kinds = {"127.0.0.2": "chunks", "127.0.0.3": "silent", "127.0.0.4": "hold", "127.0.0.5": "flood"}
+    kinds = {
+        "127.0.0.2": "chunks",
+        "127.0.0.3": "silent",
+        "127.0.0.4": "hold",
+        "127.0.0.5": "flood",
+        "127.0.0.7": "flood-one-line",
+    }
     if have_address("198.51.100.7"):
         kinds["198.51.100.7"] = "chunks"
     servers = []

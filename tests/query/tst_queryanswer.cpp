@@ -10,6 +10,8 @@ private Q_SLOTS:
     void lineBreaks();
     void limit_data();
     void limit();
+    void longLines_data();
+    void longLines();
 };
 
 void TstQueryAnswer::lineBreaks_data() {
@@ -77,6 +79,30 @@ void TstQueryAnswer::limit() {
     QCOMPARE(shown, text);
     QCOMPARE(answer.LimitReached(), reached);
     QVERIFY(answer.Kept() <= limit);
+}
+
+void TstQueryAnswer::longLines_data() {
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QString>("text");
+
+    // With lines of at most 4 characters.
+    // clang-format off
+    QTest::newRow("line-at-max-kept")     << QList<QByteArray>{"abcd\r\nefgh"} << QStringLiteral("abcd\nefgh");
+    QTest::newRow("line-over-max-broken") << QList<QByteArray>{"abcdefghij"} << QStringLiteral("abcd\nefgh\nij");
+    QTest::newRow("line-across-chunks")   << QList<QByteArray>{"ab", "cdef", "g"} << QStringLiteral("abcd\nefg");
+    // A line break of the answer starts the count again.
+    QTest::newRow("line-count-restarts")  << QList<QByteArray>{"abc\rdefg\nhijkl"} << QStringLiteral("abc\ndefg\nhijk\nl");
+    // clang-format on
+}
+
+void TstQueryAnswer::longLines() {
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QString, text);
+    TQueryAnswer answer(TQueryAnswer::DefaultLimit, 4);
+    QString shown;
+    for (const QByteArray &chunk : chunks)
+        shown += answer.Append(chunk);
+    QCOMPARE(shown, text);
 }
 
 QTEST_APPLESS_MAIN(TstQueryAnswer)

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void queryOnTheWire();
     void stopEndsNeverClosingServer_data();
     void stopEndsNeverClosingServer();
+    void floodStopsAtMemoLimit_data();
     void floodStopsAtMemoLimit();
 };
 
@@ -234,23 +235,39 @@ void TstQueryThread::stopEndsNeverClosingServer() {
     QTRY_COMPARE_WITH_TIMEOUT(ServerLog(QStringLiteral("close"), endpoint).size(), closesBefore + 1, 10000);
 }
 
+void TstQueryThread::floodStopsAtMemoLimit_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<qsizetype>("shownSize");
+    QTest::addColumn<QString>("start");
+
+    const qsizetype limit = TQueryAnswer::DefaultLimit;
+    // Lines of 62 characters and CR LF: one character less per 64 bytes.
+    QTest::newRow("flood-lines") << "127.0.0.5" << qsizetype(limit - limit / 64) << "Flood: xxxx";
+    // One endless line: broken every 4096 characters, so the memo stays quick.
+    QTest::newRow("flood-one-line") << "127.0.0.7"
+                                    << qsizetype(limit + limit / TQueryAnswer::DefaultMaxLineLength - 1)
+                                    << QString(TQueryAnswer::DefaultMaxLineLength, QLatin1Char('x')) +
+                                           "\nxxx";
+}
+
 void TstQueryThread::floodStopsAtMemoLimit() {
-    const QString endpoint = QStringLiteral("127.0.0.5:79");
+    QFETCH(QString, server);
+    QFETCH(qsizetype, shownSize);
+    QFETCH(QString, start);
+    const QString endpoint = server + QStringLiteral(":79");
     const qsizetype closesBefore = ServerLog(QStringLiteral("close"), endpoint).size();
     TTab tab;
     TRun run;
-    Start(QStringLiteral("finger"), QStringLiteral("127.0.0.5"), QStringLiteral("flood"), tab, run);
+    Start(QStringLiteral("finger"), server, QStringLiteral("flood"), tab, run);
     QTRY_VERIFY_WITH_TIMEOUT(run.life->Ended(), 60000);
 
     QCOMPARE(tab.Status(),
              QStringLiteral("Memo limit reached: only the first 1024 KB of the answer are shown"));
     QVERIFY(run.succeeded);
-    // Lines of 62 characters and CR LF: the memo holds the first MiB of bytes,
-    // less one character per line break.
     const QString shown = tab.memo.toPlainText();
-    const qsizetype lines = TQueryAnswer::DefaultLimit / 64;
-    QCOMPARE(shown.size(), TQueryAnswer::DefaultLimit - lines);
-    QVERIFY(shown.startsWith(QStringLiteral("Flood: xxxx")));
+    QCOMPARE(shown.size(), shownSize);
+    QVERIFY(shown.startsWith(start));
+    // The client ended the connection; the server did not stop by itself.
     QTRY_COMPARE_WITH_TIMEOUT(ServerLog(QStringLiteral("close"), endpoint).size(), closesBefore + 1, 10000);
 }
 
