@@ -4,6 +4,8 @@
 #include "app/TForm1.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TStatusBar.h"
+#include "query/QueryStart.h"
+#include "query/QueryThread.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -55,8 +57,24 @@ void TFingerTab::FingerStartClick() {
     if (!m_form->CheckStartInput(FingerCB1, m_form->OptionChecked("AlwaysClearFinger", true), FingerClear,
                                  FingerStatusBar, StatusPanel, Ani2))
         return;
+    if (FingerCB2->currentText().isEmpty()) {
+        FingerStatusBar->SetPanelText(StatusPanel,
+                                      QStringLiteral("Error : you must enter a server host name"));
+        TForm1::StopAnimation(Ani2);
+        return;
+    }
     m_form->SetFingerRunning(true);
-    m_form->StartWorker(TTool::Finger, m_form->MakeWorker(TTool::Finger));
+    const QString host = qvx::query::ResolveServer(m_form, TTool::Finger, QStringLiteral("Finger"), FingerCB2,
+                                                   FingerStatusBar);
+    if (host.isEmpty()) {
+        m_form->FingerThreadDone();
+        return;
+    }
+    auto *worker = new Thread_Finger;
+    worker->QueryText = FingerCB1->currentText();
+    worker->ServerHost = host;
+    worker->ResultMemo = Memo2;
+    m_form->StartWorker(TTool::Finger, worker);
 }
 
 void TFingerTab::FingerStopClick() {

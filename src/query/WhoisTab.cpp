@@ -1,9 +1,12 @@
 #include "query/WhoisTab.h"
 
 #include "app/Controls.h"
+#include "app/Fonctionschaine.h"
 #include "app/TForm1.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TStatusBar.h"
+#include "query/QueryStart.h"
+#include "query/QueryThread.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -55,8 +58,33 @@ void TWhoisTab::WhoisStartClick() {
     if (!m_form->CheckStartInput(WhoisCB1, m_form->Act_WhoisClear->isChecked(), WhoisClear, WhoisStatusBar,
                                  StatusPanel, Ani1))
         return;
+    // Checked before a server is derived, so an empty box is refused with the
+    // option on as well.
+    if (WhoisCB2->currentText().isEmpty()) {
+        WhoisStatusBar->SetPanelText(StatusPanel,
+                                     QStringLiteral("Error : you must enter a server host name"));
+        TForm1::StopAnimation(Ani1);
+        return;
+    }
     m_form->SetWhoisRunning(true);
-    m_form->StartWorker(TTool::Whois, m_form->MakeWorker(TTool::Whois));
+    if (m_form->Act_WhoisBS->isChecked())
+        WhoisCB2->setEditText(DerivedServer(WhoisCB1->currentText()));
+    const QString host =
+        qvx::query::ResolveServer(m_form, TTool::Whois, QStringLiteral("Whois"), WhoisCB2, WhoisStatusBar);
+    if (host.isEmpty()) {
+        m_form->WhoisThreadDone();
+        return;
+    }
+    auto *worker = new Thread_Whois;
+    worker->QueryText = WhoisCB1->currentText();
+    worker->ServerHost = host;
+    worker->ResultMemo = Memo1;
+    m_form->StartWorker(TTool::Whois, worker);
+}
+
+QString TWhoisTab::DerivedServer(const QString &query) {
+    // The registry of the query's top-level label, taken as typed.
+    return QStringLiteral("whois.nic.") + DroiteDroite(QStringLiteral("."), query);
 }
 
 void TWhoisTab::WhoisStopClick() {

@@ -36,6 +36,9 @@ public:
     void WhoisStopClick();
     void WhoisClearClick();
 
+    // "Try to find the right server": "whois.nic." and the query's last label.
+    static QString DerivedServer(const QString &query);
+
 private:
     TForm1 *m_form;
 };

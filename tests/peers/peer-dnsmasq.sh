@@ -7,10 +7,13 @@
 #   mail.qvx.test      MX 10 mx1, 20 mx2, 30 mx3 (.qvx.test), each with an A record
 #   12 PTR records for 203.0.113.9; missing.qvx.test does not exist (NXDOMAIN)
 #   hosts-only.qvx.test is known to /etc/hosts only (192.0.2.10)
+#   whois.nic.test     A 198.51.100.7 (the server that the Whois tab derives
+#                      from a query ending in ".test")
 command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed" >&2; return 1; }
 {
   echo "host-record=host.qvx.test,198.51.100.7"
   echo "cname=alias.qvx.test,host.qvx.test"
+  echo "host-record=whois.nic.test,198.51.100.7"
   for i in 1 2 3; do
     echo "mx-host=mail.qvx.test,mx$i.qvx.test,$((i * 10))"
     echo "host-record=mx$i.qvx.test,198.51.100.$((20 + i))"

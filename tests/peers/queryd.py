@@ -12,6 +12,7 @@ test picks the behaviour by the server it names:
   127.0.0.5       reads the query line and floods: lines of 64 characters
                   until the client closes (at most FLOOD_LIMIT bytes)
   127.0.0.7       as 127.0.0.5, but one endless line without any line end
+  127.0.0.4:53    (UDP) a DNS server that reads every question and never answers
   198.51.100.7    as 127.0.0.2 (the address that the test DNS server gives
                   host.qvx.test), when that address is on the loopback device
 
@@ -132,6 +133,10 @@ async def main():
                     lambda r, w, k=kind, n=name: serve(k, n, log, r, w), addr, port, reuse_address=True
                 )
             )
+    silent_dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    silent_dns.bind(("127.0.0.4", 53))
+    loop = asyncio.get_running_loop()
+    loop.add_reader(silent_dns.fileno(), lambda: silent_dns.recvfrom(4096))
     print("ready", flush=True)
     await asyncio.sleep(args.lifetime)
     for server in servers:

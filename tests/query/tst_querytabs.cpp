@@ -1,0 +1,469 @@
+#include "app/TForm1.h"
+#include "app/widgets/TAnimate.h"
+#include "app/widgets/TListView.h"
+#include "app/widgets/TStatusBar.h"
+#include "dns/DNSCacheWindow.h"
+#include "query/FingerTab.h"
+#include "query/QueryAnswer.h"
+#include "query/WhoisTab.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// The Whois and Finger tabs of the real main window, driven as a user does,
+// against Debian's fingerd (127.0.0.1:79), the scripted servers of
+// tests/peers/queryd.py and dnsmasq as the DNS cache's server, all inside the
+// test's own network namespace.
+namespace {
+
+const QString ChunkedAnswer =
+    QStringLiteral(u"Domain Name: QVX.TEST\nRegistrar: Quorvix Test Registry\nStatus: "
+                   u"active\nCreated: 2026-01-01\nUpdated: 2026-06-01\nContact: Caf\u00e9 "
+                   u"R\u00e9seau\nTail without line end");
+const QString FingerPlan =
+    QStringLiteral("Plan:\nTesting the Finger tab of Quorvix.\nSecond line of the plan.\n");
+
+// What both tabs have, by role.
+struct TQueryTab {
+    QComboBox *query;
+    QComboBox *server;
+    QPushButton *start;
+    QPushButton *stop;
+    QPushButton *clear;
+    TAnimate *animation;
+    QPlainTextEdit *memo;
+    TStatusBar *bar;
+    QAction *useCache;
+    TTool tool;
+
+    QString Status() const { return bar->PanelText(3); }
+    QString Resolved() const { return bar->PanelText(1); }
+    bool Idle() const {
+        return !start->isHidden() && stop->isHidden() && query->isEnabled() && !animation->Active();
+    }
+    QStringList History(QComboBox *box) const {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+};
+
+QStringList ServerLog(const QString &kind, const QString &endpoint) {
+    QFile file(qEnvironmentVariable("QVX_QUERYD_LOG"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    const QByteArray prefix = (kind + QLatin1Char(' ') + endpoint).toLatin1();
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            lines << QString::fromLatin1(line);
+    return lines;
+}
+
+} // namespace
+
+class TstQueryTabs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void answerShown_data();
+    void answerShown();
+    void startRefused_data();
+    void startRefused();
+    void failures_data();
+    void failures();
+    void emptyAnswerKeepsMemo();
+    void whoisServerDerived_data();
+    void whoisServerDerived();
+    void derivedServerBoxNotForTyping();
+    void stopEndsNeverClosingServer_data();
+    void stopEndsNeverClosingServer();
+    void stopDuringCacheLookup_data();
+    void stopDuringCacheLookup();
+    void floodKeepsWindowServing();
+    void closeStopsBothTools();
+
+private:
+    TQueryTab Tab(const QString &tool) const;
+    void SetOption(QAction *action, bool on) const;
+    void Reset(const TQueryTab &t) const;
+
+    std::unique_ptr<TTDNSCache> m_cache;
+    std::unique_ptr<TForm1> m_form;
+};
+
+TQueryTab TstQueryTabs::Tab(const QString &tool) const {
+    if (tool == QLatin1String("whois")) {
+        TWhoisTab *w = m_form->TabSheet1;
+        return {w->WhoisCB1,  w->WhoisCB2,       w->WhoisStart,
+                w->WhoisStop, w->WhoisClear,     w->Ani1,
+                w->Memo1,     w->WhoisStatusBar, m_form->Action(QStringLiteral("Act_DNS_CACHE_Whois")),
+                TTool::Whois};
+    }
+    TFingerTab *f = m_form->TabSheet2;
+    return {f->FingerCB1,  f->FingerCB2,       f->FingerStart,
+            f->FingerStop, f->FingerClear,     f->Ani2,
+            f->Memo2,      f->FingerStatusBar, m_form->Action(QStringLiteral("Act_DNS_CACHE_Finger")),
+            TTool::Finger};
+}
+
+// Options are switched the way the menu does it, so their handlers run.
+void TstQueryTabs::SetOption(QAction *action, bool on) const {
+    if (action->isChecked() != on)
+        action->trigger();
+    QCOMPARE(action->isChecked(), on);
+}
+
+void TstQueryTabs::Reset(const TQueryTab &t) const {
+    t.query->clear();
+    t.server->clear();
+    t.clear->click();
+}
+
+void TstQueryTabs::initTestCase() {
+    if (qEnvironmentVariable("QVX_QUERYD_LOG").isEmpty())
+        QSKIP("the scripted query servers are not running (run through ctest)");
+    m_cache = std::make_unique<TTDNSCache>();
+    m_cache->SetLocalDNS(QStringLiteral("127.0.0.1"));
+    m_cache->SetLocalDNSTimeOut(2000);
+    m_form = std::make_unique<TForm1>();
+    m_form->TDNSCache = m_cache.get();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TstQueryTabs::init() {
+    if (!m_form)
+        return;
+    m_cache->SetLocalDNS(QStringLiteral("127.0.0.1"));
+    for (const char *tool : {"whois", "finger"}) {
+        const TQueryTab t = Tab(QLatin1String(tool));
+        QVERIFY(t.Idle());
+        Reset(t);
+        SetOption(t.useCache, true);
+    }
+    SetOption(m_form->Act_WhoisBS, false);
+    SetOption(m_form->Act_WhoisClear, true);
+}
+
+void TstQueryTabs::cleanupTestCase() {
+    m_form.reset();
+    m_cache.reset();
+}
+
+void TstQueryTabs::answerShown_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("cache");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("resolved");
+    // The answer shown ends with this (the real fingerd's begins with lines
+    // that name the user and the home directory).
+    QTest::addColumn<QString>("memoEnd");
+    // The server name has a row in the cache afterwards.
+    QTest::addColumn<bool>("cached");
+
+    // clang-format off
+    QTest::newRow("finger-real-nocache")     << "finger" << false << "127.0.0.1" << "qvxfinger" << "127.0.0.1"
+                                             << FingerPlan << false;
+    // A dotted address is used unchanged and never enters the cache.
+    QTest::newRow("finger-real-cache-dotted") << "finger" << true << "127.0.0.1" << "qvxfinger" << "127.0.0.1"
+                                             << FingerPlan << false;
+    QTest::newRow("finger-cache-name")       << "finger" << true << "host.qvx.test" << "someone" << "198.51.100.7"
+                                             << ChunkedAnswer << true;
+    QTest::newRow("whois-chunks-nocache")    << "whois" << false << "127.0.0.2" << "qvx.test" << "127.0.0.2"
+                                             << ChunkedAnswer << false;
+    QTest::newRow("whois-cache-name")        << "whois" << true << "host.qvx.test" << "qvx.test" << "198.51.100.7"
+                                             << ChunkedAnswer << true;
+    // clang-format on
+}
+
+void TstQueryTabs::answerShown() {
+    QFETCH(QString, tool);
+    QFETCH(bool, cache);
+    QFETCH(QString, server);
+    QFETCH(QString, query);
+    QFETCH(QString, resolved);
+    QFETCH(QString, memoEnd);
+    QFETCH(bool, cached);
+
+    const TQueryTab t = Tab(tool);
+    SetOption(t.useCache, cache);
+    t.memo->setPlainText(QStringLiteral("previous answer"));
+    const int rowsBefore = m_cache->LVDNSCache->RowCount();
+    const bool cachedBefore = m_cache->FindEntry(server) >= 0;
+    t.query->setEditText(query);
+    t.server->setEditText(server);
+    // Enter in the query box starts, as a click on Start does.
+    QTest::keyClick(t.query->lineEdit(), Qt::Key_Return);
+    QVERIFY(!t.Idle());
+    QVERIFY(m_form->windowTitle().contains(QStringLiteral("Thread currently running: [")));
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 20000);
+
+    const QString shown = t.memo->toPlainText();
+    QVERIFY2(shown.endsWith(memoEnd), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("previous answer")), "auto clear emptied the memo first");
+    QCOMPARE(t.Status(), QStringLiteral("Data received"));
+    QCOMPARE(t.Resolved(), resolved);
+    // Data arrived: both boxes keep what was typed, newest first.
+    QCOMPARE(t.History(t.query).value(0), query);
+    QCOMPARE(t.History(t.server).value(0), server);
+    QCOMPARE(m_cache->FindEntry(server) >= 0, cached);
+    QCOMPARE(m_cache->LVDNSCache->RowCount() - rowsBefore, cached && !cachedBefore ? 1 : 0);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
+    QVERIFY(m_form->Slot(t.tool).isNull());
+}
+
+void TstQueryTabs::startRefused_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("status");
+    // Auto clear runs only once the query box has passed its check.
+    QTest::addColumn<bool>("cleared");
+
+    // clang-format off
+    QTest::newRow("finger-no-query")   << "finger" << "" << "127.0.0.1" << "Error : you must enter a host" << false;
+    QTest::newRow("finger-no-server")  << "finger" << "qvxfinger" << "" << "Error : you must enter a server host name" << true;
+    QTest::newRow("whois-no-query")    << "whois" << "" << "127.0.0.2" << "Error : you must enter a host" << false;
+    QTest::newRow("whois-no-server")   << "whois" << "qvx.test" << "" << "Error : you must enter a server host name" << true;
+    // clang-format on
+}
+
+void TstQueryTabs::startRefused() {
+    QFETCH(QString, tool);
+    QFETCH(QString, query);
+    QFETCH(QString, server);
+    QFETCH(QString, status);
+    QFETCH(bool, cleared);
+
+    const TQueryTab t = Tab(tool);
+    t.memo->setPlainText(QStringLiteral("previous answer"));
+    t.query->setEditText(query);
+    t.server->setEditText(server);
+    QTest::keyClick(t.server->lineEdit(), Qt::Key_Return);
+    QCOMPARE(t.Status(), status);
+    QCOMPARE(t.memo->toPlainText().isEmpty(), cleared);
+    QVERIFY(t.Idle());
+    QVERIFY(m_form->Slot(t.tool).isNull());
+    QCOMPARE(t.query->count(), 0);
+}
+
+void TstQueryTabs::failures_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("cache");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("status");
+
+    // clang-format off
+    // The cache gives no address: no connection is tried.
+    QTest::newRow("finger-cache-unknown")  << "finger" << true << "missing.qvx.test"
+                                           << "Finger server 'missing.qvx.test' not found";
+    QTest::newRow("whois-cache-unknown")   << "whois" << true << "missing.qvx.test"
+                                           << "Whois server 'missing.qvx.test' not found";
+    // With the cache on, the error names the address that the cache gave
+    // (mx1.qvx.test is 198.51.100.21, where no host answers).
+    QTest::newRow("finger-error-resolved") << "finger" << true << "mx1.qvx.test"
+                                           << "Error: unable to connect/find host: 198.51.100.21:79";
+    QTest::newRow("whois-error-resolved")  << "whois" << true << "mx1.qvx.test"
+                                           << "Error: unable to connect/find host: 198.51.100.21:43";
+    // Without the cache, the name as typed.
+    QTest::newRow("finger-error-name")     << "finger" << false << "missing.qvx.test"
+                                           << "Error: unable to connect/find host: missing.qvx.test:79";
+    QTest::newRow("whois-refused")         << "whois" << false << "127.0.0.6"
+                                           << "Error: unable to connect/find host: 127.0.0.6:43";
+    // clang-format on
+}
+
+void TstQueryTabs::failures() {
+    QFETCH(QString, tool);
+    QFETCH(bool, cache);
+    QFETCH(QString, server);
+    QFETCH(QString, status);
+
+    const TQueryTab t = Tab(tool);
+    SetOption(t.useCache, cache);
+    t.query->setEditText(QStringLiteral("someone"));
+    t.server->setEditText(server);
+    t.start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 20000);
+    QCOMPARE(t.Status(), status);
+    QCOMPARE(t.query->count(), 0);
+    QCOMPARE(t.server->count(), 0);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
+}
+
+void TstQueryTabs::emptyAnswerKeepsMemo() {
+    const TQueryTab t = Tab(QStringLiteral("whois"));
+    SetOption(m_form->Act_WhoisClear, false);
+    t.memo->setPlainText(QStringLiteral("kept from before"));
+    t.query->setEditText(QStringLiteral("qvx.test"));
+    t.server->setEditText(QStringLiteral("127.0.0.3"));
+    t.start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 20000);
+    QCOMPARE(t.Status(), QStringLiteral("Data received"));
+    QCOMPARE(t.memo->toPlainText(), QStringLiteral("kept from before"));
+    QCOMPARE(t.query->count(), 0);
+    QCOMPARE(t.server->count(), 0);
+}
+
+void TstQueryTabs::whoisServerDerived_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("derived");
+    QTest::addColumn<QString>("status");
+
+    // clang-format off
+    // Only the label after the last dot counts.
+    QTest::newRow("derive-several-dots") << "www.example.co.uk" << "whois.nic.uk"
+                                         << "Whois server 'whois.nic.uk' not found";
+    QTest::newRow("derive-case-kept")    << "Example.ORG" << "whois.nic.ORG"
+                                         << "Whois server 'whois.nic.ORG' not found";
+    QTest::newRow("derive-no-dot")       << "quorvix" << "whois.nic." << "Whois server 'whois.nic.' not found";
+    // whois.nic.test is 198.51.100.7 at the test DNS server: a whole run.
+    QTest::newRow("derive-resolves")     << "qvx.test" << "whois.nic.test" << "Data received";
+    // clang-format on
+}
+
+void TstQueryTabs::whoisServerDerived() {
+    QFETCH(QString, query);
+    QFETCH(QString, derived);
+    QFETCH(QString, status);
+
+    const TQueryTab t = Tab(QStringLiteral("whois"));
+    t.server->setEditText(QStringLiteral("whois.example.invalid"));
+    SetOption(m_form->Act_WhoisBS, true);
+    QVERIFY(!t.server->isEnabled());
+    t.query->setEditText(query);
+    t.start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 20000);
+    QCOMPARE(t.server->currentText(), derived);
+    QCOMPARE(t.Status(), status);
+    QVERIFY(!t.server->isEnabled());
+    if (status == QLatin1String("Data received")) {
+        QCOMPARE(t.memo->toPlainText(), ChunkedAnswer);
+        QCOMPARE(t.History(t.server).value(0), derived);
+    }
+    // Turned off while idle: the box can be typed into again, with the derived
+    // server still in it.
+    SetOption(m_form->Act_WhoisBS, false);
+    QVERIFY(t.server->isEnabled());
+    QCOMPARE(t.server->currentText(), derived);
+}
+
+void TstQueryTabs::derivedServerBoxNotForTyping() {
+    const TQueryTab t = Tab(QStringLiteral("whois"));
+    SetOption(m_form->Act_WhoisBS, true);
+    QVERIFY(!t.server->isEnabled());
+    // A disabled box takes no keys.
+    QTest::keyClicks(t.server->lineEdit(), QStringLiteral("typed"));
+    QCOMPARE(t.server->currentText(), QString());
+    // The server box is checked before a server is derived.
+    t.query->setEditText(QStringLiteral("qvx.test"));
+    t.start->click();
+    QCOMPARE(t.Status(), QStringLiteral("Error : you must enter a server host name"));
+    QCOMPARE(t.server->currentText(), QString());
+    QVERIFY(t.Idle());
+}
+
+void TstQueryTabs::stopEndsNeverClosingServer_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("whois-hold-stop") << "whois";
+    QTest::newRow("finger-hold-stop") << "finger";
+}
+
+void TstQueryTabs::stopEndsNeverClosingServer() {
+    QFETCH(QString, tool);
+    const TQueryTab t = Tab(tool);
+    const QString endpoint = QStringLiteral("127.0.0.4:") + (t.tool == TTool::Finger ? "79" : "43");
+    const qsizetype closesBefore = ServerLog(QStringLiteral("close"), endpoint).size();
+    t.query->setEditText(QStringLiteral("held"));
+    t.server->setEditText(QStringLiteral("127.0.0.4"));
+    t.start->click();
+    QTRY_COMPARE_WITH_TIMEOUT(t.Status(), QStringLiteral("Receiving data..."), 10000);
+    QVERIFY(!t.Idle());
+
+    t.stop->click();
+    QVERIFY(!t.stop->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 10000);
+    // "Stopped" follows the return to idle: it is the worker's last word.
+    QTRY_COMPARE_WITH_TIMEOUT(t.Status(), QStringLiteral("Stopped"), 10000);
+    QCOMPARE(t.memo->toPlainText(), QStringLiteral("Hold: this server keeps the connection open\n"));
+    // Data had arrived: the history grows.
+    QCOMPARE(t.History(t.query).value(0), QStringLiteral("held"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
+    QTRY_COMPARE_WITH_TIMEOUT(ServerLog(QStringLiteral("close"), endpoint).size(), closesBefore + 1, 10000);
+}
+
+void TstQueryTabs::stopDuringCacheLookup_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("whois-stop-in-lookup") << "whois";
+    QTest::newRow("finger-stop-in-lookup") << "finger";
+}
+
+void TstQueryTabs::stopDuringCacheLookup() {
+    QFETCH(QString, tool);
+    const TQueryTab t = Tab(tool);
+    // A DNS server that never answers: the lookup lasts its whole time-out.
+    m_cache->SetLocalDNS(QStringLiteral("127.0.0.4"));
+    const qsizetype acceptsBefore =
+        ServerLog(QStringLiteral("accept"), QStringLiteral("198.51.100.7")).size();
+    t.query->setEditText(QStringLiteral("someone"));
+    t.server->setEditText(QStringLiteral("stop-me.qvx.test"));
+    QTimer::singleShot(200, t.stop, [&t] {
+        QVERIFY(t.Status().startsWith(QStringLiteral("Resolving ")));
+        t.stop->click();
+    });
+    t.start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 10000);
+    QCOMPARE(t.Status(), QStringLiteral("Stopped"));
+    QVERIFY(m_form->Slot(t.tool).isNull());
+    QCOMPARE(ServerLog(QStringLiteral("accept"), QStringLiteral("198.51.100.7")).size(), acceptsBefore);
+}
+
+void TstQueryTabs::floodKeepsWindowServing() {
+    const TQueryTab t = Tab(QStringLiteral("whois"));
+    m_form->PageControl1->setCurrentWidget(m_form->TabSheet1);
+    t.query->setEditText(QStringLiteral("flood"));
+    t.server->setEditText(QStringLiteral("127.0.0.7"));
+    t.start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 60000);
+    QCOMPARE(t.Status(),
+             QStringLiteral("Memo limit reached: only the first 1024 KB of the answer are shown"));
+    QVERIFY(t.memo->toPlainText().size() > TQueryAnswer::DefaultLimit);
+}
+
+void TstQueryTabs::closeStopsBothTools() {
+    const TQueryTab whois = Tab(QStringLiteral("whois"));
+    const TQueryTab finger = Tab(QStringLiteral("finger"));
+    for (const TQueryTab *t : {&finger, &whois}) {
+        t->query->setEditText(QStringLiteral("held"));
+        t->server->setEditText(QStringLiteral("127.0.0.4"));
+        t->start->click();
+        QTRY_COMPARE_WITH_TIMEOUT(t->Status(), QStringLiteral("Receiving data..."), 10000);
+    }
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix") + QString(8, QLatin1Char(' ')) +
+                                        QStringLiteral("Thread currently running: [Whois, Finger]"));
+    // The close check stops each tool and waits for it.
+    m_form->CloseCheck();
+    QVERIFY(whois.Idle());
+    QVERIFY(finger.Idle());
+    QCOMPARE(whois.Status(), QStringLiteral("Stopped"));
+    QCOMPARE(finger.Status(), QStringLiteral("Stopped"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
+}
+
+QTEST_MAIN(TstQueryTabs)
+#include "tst_querytabs.moc"
