@@ -214,7 +214,7 @@ void TstQueryTabs::answerShown() {
     QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 20000);
 
     const QString shown = t.memo->toPlainText();
-    QVERIFY2(shown.endsWith(memoEnd), qPrintable(shown));
+    QVERIFY2(shown.endsWith(memoEnd), qPrintable(t.Status() + QStringLiteral(" / ") + shown));
     QVERIFY2(!shown.contains(QStringLiteral("previous answer")), "auto clear emptied the memo first");
     QCOMPARE(t.Status(), QStringLiteral("Data received"));
     QCOMPARE(t.Resolved(), resolved);
