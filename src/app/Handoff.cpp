@@ -31,12 +31,18 @@ namespace {
 // blocks until it has run.
 struct Request {
     const std::function<void()> *step = nullptr;
+    // A posted step: owned here, and nobody waits for it.
+    std::function<void()> owned;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
 };
 
-constexpr auto kMainSpin = std::chrono::microseconds(20);
-constexpr auto kWorkerSpin = std::chrono::microseconds(20);
+constexpr auto kMainSpin = std::chrono::microseconds(100);
+constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+// A drain gives the event loop back at least this often, so the window still
+// paints and takes input at frame rate while a worker streams hand-offs; a
+// repaint between every two hand-offs would cost more than the steps.
+constexpr auto kDrainSlice = std::chrono::milliseconds(10);
 
 std::mutex g_queueMutex;
 // Shared with the main thread: the worker may leave as soon as it sees `done`,
@@ -45,6 +51,8 @@ std::deque<std::shared_ptr<Request>> g_queue;
 // A drain is posted and has not started yet, or one is spinning for more work:
 // either will serve a new request, so no further post is needed.
 bool g_drainPosted = false;
+// The queue's length, for a spinning drain to watch without taking the lock.
+std::atomic<size_t> g_queued{0};
 bool g_drainSpinning = false;
 
 void CpuRelax() {
@@ -53,22 +61,16 @@ void CpuRelax() {
 #endif
 }
 
-std::shared_ptr<Request> NextRequest() {
+std::shared_ptr<Request> NextRequest(std::chrono::steady_clock::time_point sliceEnd) {
     std::unique_lock lock(g_queueMutex);
     if (g_queue.empty()) {
+        if (std::chrono::steady_clock::now() >= sliceEnd)
+            return nullptr;
         g_drainSpinning = true;
         lock.unlock();
         const auto until = std::chrono::steady_clock::now() + kMainSpin;
-        for (;;) {
-            {
-                std::lock_guard peek(g_queueMutex);
-                if (!g_queue.empty())
-                    break;
-            }
-            if (std::chrono::steady_clock::now() >= until)
-                break;
+        while (g_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
             CpuRelax();
-        }
         lock.lock();
         g_drainSpinning = false;
         if (g_queue.empty())
@@ -76,6 +78,7 @@ std::shared_ptr<Request> NextRequest() {
     }
     std::shared_ptr<Request> request = std::move(g_queue.front());
     g_queue.pop_front();
+    g_queued.store(g_queue.size(), std::memory_order_release);
     return request;
 }
 
@@ -86,18 +89,54 @@ void Drain() {
         std::lock_guard lock(g_queueMutex);
         g_drainPosted = false;
     }
-    while (std::shared_ptr<Request> request = NextRequest()) {
+    const auto sliceEnd = std::chrono::steady_clock::now() + kDrainSlice;
+    while (std::shared_ptr<Request> request = NextRequest(sliceEnd)) {
         try {
             (*request->step)();
         } catch (...) {
-            request->failure = std::current_exception();
+            if (!request->owned)
+                request->failure = std::current_exception();
         }
         request->done.store(true, std::memory_order_release);
         request->done.notify_one();
     }
 }
 
+// Posted steps that may wait before a poster is held.
+constexpr size_t kMaxPosted = 4096;
+
+void Enqueue(const std::shared_ptr<Request> &request, size_t *queued) {
+    bool post = false;
+    {
+        std::lock_guard lock(g_queueMutex);
+        g_queue.push_back(request);
+        *queued = g_queue.size();
+        g_queued.store(*queued, std::memory_order_release);
+        if (!g_drainPosted && !g_drainSpinning) {
+            g_drainPosted = true;
+            post = true;
+        }
+    }
+    if (post)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &Drain, Qt::QueuedConnection);
+}
+
 } // namespace
+
+void PostToMainThread(std::function<void()> step) {
+    auto *app = QCoreApplication::instance();
+    if (!app || IsMainThread()) {
+        step();
+        return;
+    }
+    auto request = std::make_shared<Request>();
+    request->owned = std::move(step);
+    request->step = &request->owned;
+    size_t queued = 0;
+    Enqueue(request, &queued);
+    if (queued > kMaxPosted)
+        RunOnMainThread([] {});
+}
 
 void RunOnMainThread(const std::function<void()> &step) {
     auto *app = QCoreApplication::instance();
@@ -107,17 +146,8 @@ void RunOnMainThread(const std::function<void()> &step) {
     }
     auto request = std::make_shared<Request>();
     request->step = &step;
-    bool post = false;
-    {
-        std::lock_guard lock(g_queueMutex);
-        g_queue.push_back(request);
-        if (!g_drainPosted && !g_drainSpinning) {
-            g_drainPosted = true;
-            post = true;
-        }
-    }
-    if (post)
-        QMetaObject::invokeMethod(app, &Drain, Qt::QueuedConnection);
+    size_t queued = 0;
+    Enqueue(request, &queued);
     // The worker sleeps until the main thread has run the step, so the worker's
     // fields that the step reads stay still.
     const auto until = std::chrono::steady_clock::now() + kWorkerSpin;

@@ -11,6 +11,15 @@ namespace qvx {
 // thrown again in the caller.
 void RunOnMainThread(const std::function<void()> &step);
 
+// Queues `step` for the main thread and returns at once. Steps run in the order
+// they were handed over, together with those of RunOnMainThread, so a later
+// blocking hand-off runs after every step posted before it. The step must
+// carry copies of what it shows. A poster is held only while the main thread
+// is far behind, so a fast worker cannot pile up steps without bound. An
+// exception thrown by the step is dropped. Called from the main thread it runs
+// the step directly.
+void PostToMainThread(std::function<void()> step);
+
 // True on the thread that owns the application object.
 bool IsMainThread();
 

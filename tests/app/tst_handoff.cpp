@@ -14,6 +14,7 @@ private Q_SLOTS:
     void stepsRunOnMainInOrder();
     void stepErrorIsRaisedInWorker();
     void nestedLoopServesAnotherWorker();
+    void postedStepsKeepOrderWithBlockingOnes();
 };
 
 // Two workers streaming hand-offs: every step runs on the main thread, each
@@ -88,6 +89,33 @@ void TstHandoff::nestedLoopServesAnotherWorker() {
     delete outer;
     delete inner;
     QVERIFY(outerSawInner);
+}
+
+// A worker that posts many steps and then makes a blocking one: all of them run
+// on the main thread in the order handed over, the blocking one last.
+void TstHandoff::postedStepsKeepOrderWithBlockingOnes() {
+    constexpr int kSteps = 20000; // more than may wait at once: the poster is held
+    std::vector<int> seen;
+    std::atomic<int> offMain{0};
+    bool blockingSawAll = false;
+    QThread *worker = QThread::create([&] {
+        for (int i = 0; i < kSteps; ++i)
+            qvx::PostToMainThread([&, i] {
+                if (!qvx::IsMainThread())
+                    ++offMain;
+                seen.push_back(i);
+            });
+        qvx::PostToMainThread([] { throw std::runtime_error("dropped"); });
+        qvx::RunOnMainThread([&] { blockingSawAll = int(seen.size()) == kSteps; });
+    });
+    worker->start();
+    qvx::WaitServingEvents([worker] { return worker->isFinished(); });
+    delete worker;
+    QVERIFY(blockingSawAll);
+    QCOMPARE(offMain.load(), 0);
+    QCOMPARE(int(seen.size()), kSteps);
+    for (int i = 0; i < kSteps; ++i)
+        QCOMPARE(seen[size_t(i)], i);
 }
 
 QTEST_GUILESS_MAIN(TstHandoff)
