@@ -1,5 +1,6 @@
 #include "portscan/Thread_PortScan.h"
 
+#include "app/Handoff.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 #include "net/Wsocket.h"
@@ -29,8 +30,11 @@ void Thread_PortScan::Execute() {
     if (List)
         Synchronize([this] { List->SetSortOnClick(false); });
     // Every step to the window is one hand-off that applies the changes of one
-    // moment of the scan in their order: the window shows the same as with one
-    // hand-off per change, and a long scan is not paced by thread switches.
+    // moment of the scan in their order. The per-port steps carry copies of
+    // their texts and are posted in order without waiting for the window, so a
+    // scan is paced by its connections, not by thread switches; the window
+    // shows the same changes in the same order, and the blocking steps that
+    // follow (data, the end, "Stopped") still come after them.
     Synchronize([this] {
         if (StatusBar) {
             StatusBar->SetPanelText(kResolvedPanel, QString());
@@ -52,7 +56,7 @@ void Thread_PortScan::Execute() {
         ++m_pending;
         const QString sent = QString::number(port);
         const QString waiting = WaitingText();
-        Synchronize([this, sent, waiting] {
+        qvx::PostToMainThread([this, sent, waiting] {
             if (StatusBar) {
                 StatusBar->SetPanelText(kLastSentPanel, sent);
                 StatusBar->SetPanelText(kStatusPanel, waiting);
@@ -150,7 +154,7 @@ void Thread_PortScan::SessionConnected(Attempt *attempt, TWSocket *socket, int e
     const QString service = error == 0 ? GetServiceFromPort(port.toInt()) : QString();
     const QString waiting = WaitingText(); // still counts this attempt
     const int gauge = GaugeValue();
-    Synchronize([this, error, port, peer, service, waiting, gauge] {
+    qvx::PostToMainThread([this, error, port, peer, service, waiting, gauge] {
         if (error == 0) {
             if (StatusBar)
                 StatusBar->SetPanelText(kResolvedPanel, peer);
@@ -185,6 +189,7 @@ void Thread_PortScan::DataAvailable(TWSocket *socket) {
         socket->Close();
         return;
     }
+    // A chunk waits for the window: a flood is paced by what the log can take.
     // Texts are 8-bit: every byte shows as the character of the same code.
     const QString text = QString::fromLatin1(data);
     const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
