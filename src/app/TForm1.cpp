@@ -10,10 +10,12 @@
 #include "app/widgets/TStatusBar.h"
 #include "dns/DNSCacheWindow.h"
 #include "dns/DNSTab.h"
+#include "dns/Dnsquery.h"
 #include "icmp/IPScanTab.h"
 #include "icmp/PingTab.h"
 #include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
+#include "net/Wsocket.h"
 #include "netstat/NetStatTab.h"
 #include "portscan/PortScanFullDataForm.h"
 #include "portscan/PortScanTab.h"
@@ -73,7 +75,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // A lookup or an answer that is still due must not reach the tab while the
+    // window is being taken apart.
+    DnsQuery1->OnRequestDone = nullptr;
+    WSocketDNS->OnDnsLookupDone = nullptr;
+    delete DnsQuery1;
+    delete WSocketDNS;
+}
 
 void TForm1::FormCreate() {
     CreateTabs();
@@ -83,6 +92,7 @@ void TForm1::FormCreate() {
     WireTabs();
     WireEnterKeys();
     WireActions();
+    CreateDNSComponents();
 
     // The first run shows a window 680 pixels wide; a stored position, restored
     // later, may change it.
@@ -479,6 +489,26 @@ void TForm1::WireActions() {
             [this] { SetMultiLineTabs(Act_Show_MultiLines->isChecked()); });
 }
 
+void TForm1::CreateDNSComponents() {
+    DnsQuery1 = new TDnsQuery(this);
+    DnsQuery1->setObjectName(QStringLiteral("DnsQuery1"));
+    DnsQuery1->OnRequestDone = [this](TDnsQuery *, quint16 error) { DnsQuery1RequestDone(error); };
+    WSocketDNS = new TWSocket(this);
+    WSocketDNS->setObjectName(QStringLiteral("WSocketDNS"));
+    WSocketDNS->OnDnsLookupDone = [this](TWSocket *, int error) { WSocketDNSDnsLookupDone(error); };
+    // A refused lookup (a blank name) is reported through its lookup-done
+    // event as well, so the report itself needs no exception.
+    WSocketDNS->OnError = [](TWSocket *) {};
+}
+
+void TForm1::DnsQuery1RequestDone(quint16 error) {
+    TabSheet15->DnsQueryRequestDone(error);
+}
+
+void TForm1::WSocketDNSDnsLookupDone(int error) {
+    TabSheet15->WSocketDnsLookupDone(error);
+}
+
 void TForm1::ShowModalWindow(QWidget *window) {
     if (!window)
         return;
@@ -552,6 +582,13 @@ bool TForm1::OptionChecked(const char *checkBoxName, bool designed) const {
     if (OptionForm)
         if (auto *box = OptionForm->findChild<QAbstractButton *>(QLatin1String(checkBoxName)))
             return box->isChecked();
+    return designed;
+}
+
+QString TForm1::OptionText(const char *editName, const QString &designed) const {
+    if (OptionForm)
+        if (auto *edit = OptionForm->findChild<QLineEdit *>(QLatin1String(editName)))
+            return edit->text();
     return designed;
 }
 

@@ -15,9 +15,11 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
 class TAnimate;
+class TDnsQuery;
 class TListView;
 class TStatusBar;
 class TToolThread;
+class TWSocket;
 class TWhoisTab;
 class TFingerTab;
 class TDNSTab;
@@ -84,6 +86,15 @@ public:
     QPointer<TToolThread> NetStatThread;
     QPointer<TToolThread> &Slot(TTool tool);
 
+    // The DNS tab's components, kept for the whole run: the query component
+    // of its advanced query types and the socket whose system-resolver
+    // lookups serve the simple ones. Their completion events come to the
+    // handlers below.
+    TDnsQuery *DnsQuery1 = nullptr;
+    TWSocket *WSocketDNS = nullptr;
+    void DnsQuery1RequestDone(quint16 error);
+    void WSocketDNSDnsLookupDone(int error);
+
     // "Number of items in list": the length of every drop-down history.
     int MaxItems = 15;
 
@@ -144,6 +155,9 @@ public:
     // The state of an option check box of the options dialog that no action
     // mirrors; `designed` while the dialog has no such box.
     bool OptionChecked(const char *checkBoxName, bool designed) const;
+    // The text of an edit box of the options dialog (a time-out, a server);
+    // `designed` while the dialog has no such box.
+    QString OptionText(const char *editName, const QString &designed) const;
 
     // The common pre-start check. `hostBox` may be null (no host to check),
     // `statusBar` null or `statusPanel` negative (no panel). True when the
@@ -227,6 +241,7 @@ private:
     void WireTabs();
     void WireEnterKeys();
     void WireActions();
+    void CreateDNSComponents();
     void ShowModalWindow(QWidget *window);
     void ShowSysTray(bool show);
     ToolControls &Controls(TTool tool) { return m_tools[size_t(tool)]; }

@@ -5,6 +5,8 @@
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "dns/Dnsquery.h"
+#include "net/Wsocket.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,22 +15,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
 
 using namespace qvx::controls;
-
-namespace {
-
-// Upper case as typed: the main answer is always shown in capitals.
-class UpperCaseValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 TDNSTab::TDNSTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("TabSheet15"));
@@ -53,7 +43,6 @@ TDNSTab::TDNSTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) 
     LabelResult = Label(this, "LabelResult", QStringLiteral("Result :"));
     Result_DNS = Edit(this, "Result_DNS", QString(), 0);
     Result_DNS->setReadOnly(true);
-    Result_DNS->setValidator(new UpperCaseValidator(Result_DNS));
     GroupResult = GroupBox(this, "GroupResult", QStringLiteral("Result"));
     lvDNS = ListView(GroupResult, "lvDNS", {QStringLiteral("Name"), QStringLiteral("Value")}, {100, 200});
     GroupDump = GroupBox(this, "GroupDump", QStringLiteral("Response dump"));
@@ -100,7 +89,15 @@ TDNSTab::TDNSTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) 
     Label51->setEnabled(false);
     DNSCB_DNS->setEnabled(false);
 
+    m_advancedTimer = new QTimer(this);
+    m_advancedTimer->setSingleShot(true);
+    connect(m_advancedTimer, &QTimer::timeout, this, &TDNSTab::DnsRequestTimeout);
+
+    // Connected once the items exist: filling the list selects its first item.
+    connect(DNSMethode, &QComboBox::currentIndexChanged, this, &TDNSTab::DNSMethodeChange);
+    connect(DNSStart, &QPushButton::clicked, this, &TDNSTab::DNSStartClick);
     connect(DNSClear, &QPushButton::clicked, this, &TDNSTab::DNSClearClick);
+    connect(lvDNS, &QTreeWidget::currentItemChanged, this, &TDNSTab::lvDNSChange);
 }
 
 void TDNSTab::DNSClearClick() {
@@ -108,4 +105,245 @@ void TDNSTab::DNSClearClick() {
     DumpDNS->setVisible(false);
     DumpDNS->clear();
     DumpDNS->setVisible(true);
+}
+
+void TDNSTab::DNSMethodeChange() {
+    int k = DNSMethode->currentIndex();
+    if (k < 0)
+        return;
+    // The separators cannot stay selected: the first gives way to the item
+    // below it, the second to the item beyond it in the direction the user
+    // was moving.
+    if (k == SimpleSeparator)
+        k = HostToIP;
+    else if (k == AdvancedSeparator)
+        k = m_previousMethode > AdvancedSeparator ? IPToHost : AdvancedA;
+    if (k != DNSMethode->currentIndex()) {
+        const QSignalBlocker quiet(DNSMethode);
+        DNSMethode->setCurrentIndex(k);
+    }
+    switch (k) {
+    case HostToIP:
+        m_form->SetDNSInputMode(true, false, false, false);
+        break;
+    case IPToHost:
+        m_form->SetDNSInputMode(false, true, false, false);
+        break;
+    default:
+        m_form->SetDNSInputMode(false, false, true, true);
+        break;
+    }
+    m_previousMethode = k;
+}
+
+void TDNSTab::DNSStartClick() {
+    if (!m_form->CheckStartInput(nullptr, m_form->OptionChecked("AlwaysClearDNS", true), DNSClear,
+                                 DNSStatusBar, StatusPanel, Ani8))
+        return;
+    SetResult(QString());
+    const int k = DNSMethode->currentIndex();
+    // A box holding nothing but blanks is as empty as one holding nothing.
+    const auto empty = [](const QComboBox *box) { return box->currentText().trimmed().isEmpty(); };
+    QString error;
+    if (k == HostToIP) {
+        if (empty(DNSCB_Host))
+            error = QStringLiteral("Error : you must enter a Host Name");
+    } else if (k == IPToHost) {
+        if (empty(DNSCB_IP))
+            error = QStringLiteral("Error : you must enter a IP");
+    } else if (empty(DNSCB_DNS)) {
+        error = QStringLiteral("Error : you must enter a DNS server");
+    } else if (empty(DNSCB_HostIP)) {
+        error = QStringLiteral("Error : you must enter a Host Name or a IP");
+    }
+    if (!error.isEmpty()) {
+        DNSStatusBar->SetPanelText(StatusPanel, error);
+        EndWaiting();
+        return;
+    }
+    DoDNSQuery(k);
+}
+
+void TDNSTab::DoDNSQuery(int queryType) {
+    DNSStatusBar->SetPanelText(StatusPanel, QStringLiteral("Waiting for DNS..."));
+    if (queryType == HostToIP || queryType == IPToHost) {
+        // A dotted address completes before the call returns.
+        m_simpleWaiting = true;
+        if (queryType == HostToIP)
+            m_form->WSocketDNS->DnsLookup(DNSCB_Host->currentText().trimmed());
+        else
+            m_form->WSocketDNS->ReverseDnsLookup(DNSCB_IP->currentText().trimmed());
+        return;
+    }
+    TDnsQuery *query = m_form->DnsQuery1;
+    m_advancedServer = DNSCB_DNS->currentText().trimmed();
+    query->SetAddr(m_advancedServer);
+    const QString name = DNSCB_HostIP->currentText().trimmed();
+    // The answer, or the failure, always comes later through the request-done
+    // event; a new request abandons the one still open.
+    m_advancedWaiting = true;
+    bool ok = false;
+    int timeoutMs = m_form->OptionText("LocalDNSTimeOut", QString()).trimmed().toInt(&ok);
+    if (!ok || timeoutMs < 1)
+        timeoutMs = DefaultTimeoutMs;
+    m_advancedTimer->start(timeoutMs);
+    quint16 id = 0;
+    if (queryType == AdvancedA)
+        id = query->ALookup(name);
+    else if (queryType == AdvancedPTR)
+        id = query->PTRLookup(name);
+    else
+        id = query->MXLookup(name);
+    AddResultRow(QStringLiteral("Request ID"), QString::number(id));
+}
+
+void TDNSTab::WSocketDnsLookupDone(int error) {
+    m_simpleWaiting = false;
+    if (error != 0) {
+        DNSStatusBar->SetPanelText(StatusPanel,
+                                   QStringLiteral("Not found, ERROR #") + QString::number(error));
+    } else {
+        // Both simple boxes keep their history; an empty one has nothing to keep.
+        for (QComboBox *box : {DNSCB_Host, DNSCB_IP})
+            if (!box->currentText().isEmpty())
+                m_form->AddToHistory(box);
+        ShowSimpleResult();
+        DNSStatusBar->SetPanelText(StatusPanel,
+                                   m_advancedWaiting ? QStringLiteral("Waiting for DNS...") : QString());
+    }
+    EndWaiting();
+}
+
+void TDNSTab::ShowSimpleResult() {
+    const TWSocket *socket = m_form->WSocketDNS;
+    SetResult(socket->DnsResult());
+    const QStringList results = socket->DnsResultList();
+    for (int n = 0; n < results.size(); ++n)
+        AddResultRow(QStringLiteral("IP #") + QString::number(n + 1), results[n]);
+}
+
+void TDNSTab::DnsQueryRequestDone(quint16 error) {
+    m_advancedWaiting = false;
+    m_advancedTimer->stop();
+    if (error != 0) {
+        DNSStatusBar->SetPanelText(StatusPanel,
+                                   QStringLiteral("Not found, ERROR #") + QString::number(error));
+    } else {
+        m_form->AddToHistory(DNSCB_HostIP);
+        m_form->AddToHistory(DNSCB_DNS);
+        ShowDnsResponse();
+        DNSStatusBar->SetPanelText(StatusPanel,
+                                   m_simpleWaiting ? QStringLiteral("Waiting for DNS...") : QString());
+    }
+    EndWaiting();
+}
+
+void TDNSTab::DnsRequestTimeout() {
+    if (!m_advancedWaiting)
+        return;
+    m_advancedWaiting = false;
+    DNSStatusBar->SetPanelText(StatusPanel, QStringLiteral("No answer from DNS server ") + m_advancedServer +
+                                                QStringLiteral(" within ") +
+                                                QString::number(m_advancedTimer->interval()) +
+                                                QStringLiteral(" ms"));
+    EndWaiting();
+}
+
+void TDNSTab::EndWaiting() {
+    if (!m_simpleWaiting && !m_advancedWaiting)
+        TForm1::StopAnimation(Ani8);
+}
+
+void TDNSTab::ShowDnsResponse() {
+    const TDnsQuery *q = m_form->DnsQuery1;
+    const auto number = [](qint64 value) { return QString::number(value); };
+    AddResultRow(QStringLiteral("ID"), number(q->ID()));
+    AddResultRow(QStringLiteral("ResponseCode"), number(q->ResponseCode()));
+    AddResultRow(QStringLiteral("OpCode"), number(q->OpCode()));
+    AddResultRow(QStringLiteral("Authoritative"), number(q->Authoritative()));
+    AddResultRow(QStringLiteral("Truncation"), number(q->Truncation()));
+    AddResultRow(QStringLiteral("RecursionAvailable"), number(q->RecursionAvailable()));
+    AddResultRow(QStringLiteral("QDCount"), number(q->QDCount()));
+    AddResultRow(QStringLiteral("ANCount"), number(q->ANCount()));
+    AddResultRow(QStringLiteral("NSCount"), number(q->NSCount()));
+    AddResultRow(QStringLiteral("ARCount"), number(q->ARCount()));
+    AddResultRow(QStringLiteral("ResponseLen"), number(q->ResponseLen()));
+    AddResultRow(QStringLiteral("QuestionName"), q->QuestionName());
+    AddResultRow(QStringLiteral("QuestionType"), number(q->QuestionType()));
+    AddResultRow(QStringLiteral("QuestionClass"), number(q->QuestionClass()));
+    // Only the answers that were decoded: a header may claim up to 65535 of
+    // them, and the component keeps at most 50.
+    for (int i = 0; i < q->AnswerCount(); ++i) {
+        AddResultRow(QStringLiteral("Answer #"), number(i + 1));
+        AddResultRow(QStringLiteral("   AnswerName"), q->GetAnswerName(i));
+        AddResultRow(QStringLiteral("   AnswerType"), number(q->GetAnswerType(i)));
+        AddResultRow(QStringLiteral("   AnswerClass"), number(q->GetAnswerClass(i)));
+        AddResultRow(QStringLiteral("   AnswerTTL"), number(q->GetAnswerTTL(i)));
+        const int tag = q->GetAnswerTag(i);
+        if (tag == -1)
+            continue;
+        switch (q->GetAnswerType(i)) {
+        case dns::TypeA: {
+            const QString address = dns::AddressText(q->GetAddress(tag));
+            AddResultRow(QStringLiteral("   Address"), address);
+            SetResult(address);
+            break;
+        }
+        case dns::TypePTR:
+            AddResultRow(QStringLiteral("   Hostname"), q->GetHostname(tag));
+            SetResult(q->GetHostname(tag));
+            break;
+        case dns::TypeMX:
+            AddResultRow(QStringLiteral("   MXPreference"), number(q->GetMXPreference(tag)));
+            AddResultRow(QStringLiteral("   MXExchange"), q->GetMXExchange(tag));
+            SetResult(q->GetMXExchange(tag));
+            break;
+        default:
+            break;
+        }
+    }
+    WriteResponseDump();
+}
+
+QString TDNSTab::DumpLine(const QByteArray &bytes, bool bracketed) {
+    QString line;
+    line.reserve(bytes.size() * 4);
+    for (const char byte : bytes) {
+        const auto value = qint8(byte);
+        if (value >= 32 && value <= 126)
+            line += QLatin1Char(byte);
+        else if (bracketed)
+            line += QLatin1Char('<') + QString::number(value) + QLatin1Char('>');
+        else
+            line += QString::number(value);
+    }
+    return line;
+}
+
+void TDNSTab::WriteResponseDump() {
+    const TDnsQuery *q = m_form->DnsQuery1;
+    const QByteArray response = q->GetResponseBuf();
+    QStringList lines{QStringLiteral("Size Of The Response dump (") + QString::number(q->ResponseLen()) +
+                          QStringLiteral(" bytes)"),
+                      QString(), QString(), QStringLiteral("Formated Response :"), QString()};
+    if (!response.isEmpty())
+        lines << DumpLine(response, true);
+    lines << QString() << QString() << QStringLiteral("Brute Response :") << QString();
+    if (!response.isEmpty())
+        lines << DumpLine(response, false);
+    for (const QString &line : std::as_const(lines))
+        DumpDNS->appendPlainText(line);
+}
+
+void TDNSTab::lvDNSChange(QTreeWidgetItem *item) {
+    if (item)
+        SetResult(item->text(1));
+}
+
+void TDNSTab::SetResult(const QString &text) {
+    Result_DNS->setText(text.toUpper());
+}
+
+void TDNSTab::AddResultRow(const QString &name, const QString &value) {
+    lvDNS->AddRow({name, value});
 }

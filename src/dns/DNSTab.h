@@ -8,6 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class QTreeWidgetItem;
 class TAnimate;
 class TForm1;
 class TListView;
@@ -41,9 +43,55 @@ public:
     TStatusBar *DNSStatusBar;
 
     static constexpr int StatusPanel = 1;
+    // "DNS request Timeout (ms)" while the options hold no valid one.
+    static constexpr int DefaultTimeoutMs = 2000;
 
+    // Items of DNSMethode.
+    enum QueryType {
+        SimpleSeparator = 0,
+        HostToIP = 1,
+        IPToHost = 2,
+        AdvancedSeparator = 3,
+        AdvancedA = 4,
+        AdvancedPTR = 5,
+        AdvancedMX = 6,
+    };
+
+    void DNSStartClick();
     void DNSClearClick();
+    void DNSMethodeChange();
+    void lvDNSChange(QTreeWidgetItem *item);
+
+    // Completion of the simple query (the DNS socket's lookup) and of the
+    // advanced one (the DNS query component), with their error codes.
+    void WSocketDnsLookupDone(int error);
+    void DnsQueryRequestDone(quint16 error);
+
+    // Result_DNS shows its text in upper case.
+    void SetResult(const QString &text);
+    // Appends a Name / Value row to lvDNS.
+    void AddResultRow(const QString &name, const QString &value);
+
+    // One line of the response dump: bytes read as signed 8-bit numbers, 32..126
+    // as their characters, any other as its number, in angle brackets when
+    // `bracketed`.
+    static QString DumpLine(const QByteArray &bytes, bool bracketed);
 
 private:
+    void DoDNSQuery(int queryType);
+    void ShowSimpleResult();
+    void ShowDnsResponse();
+    void WriteResponseDump();
+    void DnsRequestTimeout();
+    // Stops Ani8 unless a query of the other kind is still waiting.
+    void EndWaiting();
+
     TForm1 *m_form;
+    int m_previousMethode = HostToIP;
+    bool m_simpleWaiting = false;
+    bool m_advancedWaiting = false;
+    // Ends the waiting for an advanced answer that does not come; the request
+    // itself stays open, so a late answer is still shown.
+    QTimer *m_advancedTimer;
+    QString m_advancedServer;
 };
