@@ -62,21 +62,10 @@ namespace {
 struct Window {
     Window() {
         options = std::make_unique<TOptionForm>(&form);
-        form.OptionForm = options.get();
         tab = form.TabSheet15;
         autoClear = options->findChild<QCheckBox *>(QStringLiteral("AlwaysClearDNS"));
-        if (!autoClear) {
-            autoClear = new QCheckBox(options.get());
-            autoClear->setObjectName(QStringLiteral("AlwaysClearDNS"));
-            autoClear->setChecked(true);
-        }
         timeout = options->findChild<QLineEdit *>(QStringLiteral("LocalDNSTimeOut"));
-        if (!timeout) {
-            timeout = new QLineEdit(QStringLiteral("2000"), options.get());
-            timeout->setObjectName(QStringLiteral("LocalDNSTimeOut"));
-        }
     }
-    ~Window() { form.OptionForm = nullptr; }
     Q_DISABLE_COPY_MOVE(Window)
 
     QString Status() const { return tab->DNSStatusBar->PanelText(TDNSTab::StatusPanel); }
@@ -135,6 +124,12 @@ void TstDnsTab::initTestCase() {
     // Whatever the options dialog stores goes to a directory of this run.
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    // The two options the tab reads, with their first-run values.
+    Window w;
+    QVERIFY(w.autoClear);
+    QVERIFY(w.autoClear->isChecked());
+    QVERIFY(w.timeout);
+    QCOMPARE(w.timeout->text(), QStringLiteral("2000"));
 }
 
 void TstDnsTab::startUp() {
@@ -267,6 +262,9 @@ void TstDnsTab::enterStartsQuery() {
     QFETCH(QString, message);
     Window w;
     w.tab->DNSMethode->setCurrentIndex(method);
+    // The options may have put the local DNS server in its box.
+    for (QComboBox *input : {w.tab->DNSCB_Host, w.tab->DNSCB_IP, w.tab->DNSCB_HostIP, w.tab->DNSCB_DNS})
+        input->setCurrentText(QString());
     auto *widget = w.tab->findChild<QComboBox *>(box);
     QVERIFY(widget);
     QTest::keyClick(widget, Qt::Key_Return);
