@@ -303,6 +303,9 @@ public:
     quint64 Add(int fd, TWSocket *socket, quint32 mask, int *err);
     bool Modify(int fd, quint64 id, quint32 mask, int *err);
     void Remove(int fd, quint64 id);
+    // For a handle about to be closed: closing it leaves the poll set by
+    // itself, so only our record goes, and a scan saves a system call per port.
+    void Forget(quint64 id) { m_sockets.erase(id); }
 
 private:
     TSocketReactor();
@@ -445,7 +448,7 @@ struct TWSocket::Private {
 
     void ReleaseHandle() {
         if (Polled) {
-            Reactor->Remove(Fd, RegId);
+            Reactor->Forget(RegId);
             Polled = false;
         }
         if (Fd >= 0)
@@ -1139,7 +1142,7 @@ void TWSocket::Private::InternalClose(bool shutdownFirst, int closedError) {
         if (shutdownFirst && !Udp && State == wsConnected)
             ::shutdown(Fd, SHUT_WR);
         if (Polled) {
-            Reactor->Remove(Fd, RegId);
+            Reactor->Forget(RegId);
             Polled = false;
         }
         if (::close(Fd) < 0 && errno != EINTR)
