@@ -146,7 +146,7 @@ TDateTime QDateTimeToDateTime(const QDateTime &dt) {
     return days >= 0 ? days + fraction : days - fraction;
 }
 
-QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec spec) {
+QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec timeSpec) {
     // About 270000 years either way: beyond that no calendar date is meant.
     if (!std::isfinite(value) || std::fabs(value) > 1e8)
         return QDateTime();
@@ -157,7 +157,7 @@ QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec spec) {
         ms -= MsPerDay;
         ++day;
     }
-    return QDateTime(DateTimeEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms)), spec);
+    return QDateTime(DateTimeEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms)), timeSpec);
 }
 
 TWindowsVersion WindowsVersionOf(const TOsVersionInfo &info) {

@@ -14,7 +14,7 @@ using TDateTime = double;
 // Wall-clock conversions: the value carries the date and time as read on the
 // QDateTime's own clock, without its zone.
 TDateTime QDateTimeToDateTime(const QDateTime &dt);
-QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec timeSpec = Qt::LocalTime);
 
 // The system versions the version functions tell apart. This system (Linux)
 // stands in the multi-user family as a version of its own: wvUnknownNT.
