@@ -1,3 +1,4 @@
+#include "app/OptionForm.h"
 #include "app/TForm1.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -95,12 +97,14 @@ private Q_SLOTS:
     void stopDuringCacheLookup();
     void floodKeepsWindowServing();
     void closeStopsBothTools();
+    void cacheServerFromOptions();
 
 private:
     TQueryTab Tab(const QString &tool) const;
     void SetOption(QAction *action, bool on) const;
     void Reset(const TQueryTab &t) const;
 
+    QTemporaryDir m_config;
     std::unique_ptr<TTDNSCache> m_cache;
     std::unique_ptr<TForm1> m_form;
 };
@@ -136,6 +140,9 @@ void TstQueryTabs::Reset(const TQueryTab &t) const {
 void TstQueryTabs::initTestCase() {
     if (qEnvironmentVariable("QVX_QUERYD_LOG").isEmpty())
         QSKIP("the scripted query servers are not running (run through ctest)");
+    // The options dialog's settings go to a store of this test's own.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     m_cache = std::make_unique<TTDNSCache>();
     m_cache->SetLocalDNS(QStringLiteral("127.0.0.1"));
     m_cache->SetLocalDNSTimeOut(2000);
@@ -463,6 +470,30 @@ void TstQueryTabs::closeStopsBothTools() {
     QCOMPARE(whois.Status(), QStringLiteral("Stopped"));
     QCOMPARE(finger.Status(), QStringLiteral("Stopped"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
+}
+
+// The whole program's way: the DNS server of the cache is the options
+// dialog's, which finds the namespace's resolver (dnsmasq) by itself.
+void TstQueryTabs::cacheServerFromOptions() {
+    TForm1 form;
+    form.TDNSCache = m_cache.get();
+    m_cache->SetLocalDNS(QString());
+    TOptionForm options(&form);
+    auto *localDns = options.findChild<QLineEdit *>(QStringLiteral("LocalDNS"));
+    QVERIFY(localDns);
+    QCOMPARE(localDns->text(), QStringLiteral("127.0.0.1"));
+    QAction *useCache = form.Action(QStringLiteral("Act_DNS_CACHE_Finger"));
+    QVERIFY(useCache->isEnabled());
+    SetOption(useCache, true);
+
+    TFingerTab *f = form.TabSheet2;
+    f->FingerCB1->setEditText(QStringLiteral("someone"));
+    f->FingerCB2->setEditText(QStringLiteral("host.qvx.test"));
+    f->FingerStart->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->FingerStart->isHidden(), 20000);
+    QCOMPARE(f->FingerStatusBar->PanelText(TFingerTab::StatusPanel), QStringLiteral("Data received"));
+    QCOMPARE(f->FingerStatusBar->PanelText(TFingerTab::ResolvedPanel), QStringLiteral("198.51.100.7"));
+    QCOMPARE(f->Memo2->toPlainText(), ChunkedAnswer);
 }
 
 QTEST_MAIN(TstQueryTabs)
