@@ -8,7 +8,8 @@ test picks the behaviour by the server it names:
                   across two chunks, a line split across two chunks, a byte
                   above 127, a last line without line end), then closes
   127.0.0.3       reads the query line and closes without sending anything
-  127.0.0.4       reads the query line, sends one line and never closes
+  127.0.0.4       reads the query line, sends one line (nothing when the
+                  query is "silent") and never closes
   127.0.0.5       reads the query line and floods: lines of 64 characters
                   until the client closes (at most FLOOD_LIMIT bytes)
   127.0.0.7       as 127.0.0.5, but one endless line without any line end
@@ -81,8 +82,9 @@ async def serve(kind, name, log, reader, writer):
                 writer.write(chunk)
                 await writer.drain()
         elif kind == "hold":
-            writer.write(HOLD_LINE)
-            await writer.drain()
+            if query != b"silent\n":
+                writer.write(HOLD_LINE)
+                await writer.drain()
             await until_closed(reader)
         elif kind in ("flood", "flood-one-line"):
             sent = 0

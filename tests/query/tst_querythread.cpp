@@ -210,27 +210,40 @@ void TstQueryThread::queryOnTheWire() {
 
 void TstQueryThread::stopEndsNeverClosingServer_data() {
     QTest::addColumn<QString>("tool");
-    QTest::newRow("whois-hold-stop") << "whois";
-    QTest::newRow("finger-hold-stop") << "finger";
+    // The server sends nothing at all to this query.
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("whois-hold-stop") << "whois" << false;
+    QTest::newRow("finger-hold-stop") << "finger" << false;
+    QTest::newRow("whois-silent-hold-stop") << "whois" << true;
 }
 
 void TstQueryThread::stopEndsNeverClosingServer() {
     QFETCH(QString, tool);
+    QFETCH(bool, silent);
     const QString endpoint = QStringLiteral("127.0.0.4:") + (tool == QLatin1String("finger") ? "79" : "43");
     const qsizetype closesBefore = ServerLog(QStringLiteral("close"), endpoint).size();
+    const qsizetype queriesBefore = ServerLog(QStringLiteral("query"), endpoint).size();
 
     TTab tab;
     TRun run;
-    TQueryThread *worker = Start(tool, QStringLiteral("127.0.0.4"), QStringLiteral("held"), tab, run);
-    QTRY_COMPARE_WITH_TIMEOUT(tab.memo.toPlainText(),
-                              QStringLiteral("Hold: this server keeps the connection open\n"), 10000);
-    QCOMPARE(tab.Status(), QStringLiteral("Receiving data..."));
+    const QString query = silent ? QStringLiteral("silent") : QStringLiteral("held");
+    TQueryThread *worker = Start(tool, QStringLiteral("127.0.0.4"), query, tab, run);
+    if (silent) {
+        QTRY_COMPARE_WITH_TIMEOUT(ServerLog(QStringLiteral("query"), endpoint).size(), queriesBefore + 1,
+                                  10000);
+        QCOMPARE(tab.Status(), QStringLiteral("Querying server..."));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(tab.memo.toPlainText(),
+                                  QStringLiteral("Hold: this server keeps the connection open\n"), 10000);
+        QCOMPARE(tab.Status(), QStringLiteral("Receiving data..."));
+    }
     QVERIFY(!run.life->Ended());
 
     worker->RequestTerminate(); // what the tab's Stop does
     QTRY_VERIFY_WITH_TIMEOUT(run.life->Ended(), 10000);
     QCOMPARE(tab.Status(), QStringLiteral("Stopped"));
-    QVERIFY(run.succeeded);
+    QCOMPARE(run.succeeded, !silent);
+    QCOMPARE(tab.memo.toPlainText().isEmpty(), silent);
     // The client, not the server, ended the connection.
     QTRY_COMPARE_WITH_TIMEOUT(ServerLog(QStringLiteral("close"), endpoint).size(), closesBefore + 1, 10000);
 }
