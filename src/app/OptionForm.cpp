@@ -4,6 +4,7 @@
 #include "app/SysHelpers.h"
 #include "app/TForm1.h"
 #include "app/widgets/TListView.h"
+#include "dns/DNSCacheWindow.h"
 #include "dns/DNSTab.h"
 #include "icmp/IPScanTab.h"
 #include "icmp/PingTab.h"
@@ -206,6 +207,7 @@ void TOptionForm::ConnectHandlers() {
     connect(m_autoFindServer, &QRadioButton::clicked, this, &TOptionForm::AutoFindServerClick);
     connect(m_enterLocalServer, &QRadioButton::clicked, this, &TOptionForm::EnterLocalServerClick);
     connect(m_localDNS, &QLineEdit::textChanged, this, &TOptionForm::LocalDNSChange);
+    connect(m_localDNSTimeOut, &QLineEdit::textChanged, this, &TOptionForm::PassCacheOptions);
     connect(findChild<QRadioButton *>(QStringLiteral("Tabs_Flat")), &QRadioButton::clicked, this,
             &TOptionForm::Tabs_FlatClick);
     connect(findChild<QRadioButton *>(QStringLiteral("Tabs_Classic")), &QRadioButton::clicked, this,
@@ -348,6 +350,21 @@ void TOptionForm::EnterLocalServerClick() {
 
 void TOptionForm::LocalDNSChange() {
     UpdateDNSCacheAvailability();
+    PassCacheOptions();
+}
+
+// Every tool resolves through the one DNS cache: it asks the server and waits
+// the time-out that this page shows, from the restore on and at every edit.
+void TOptionForm::PassCacheOptions() {
+    TTDNSCache *cache = m_main && m_main->TDNSCache ? m_main->TDNSCache : TTDNSCache::Instance();
+    if (!cache)
+        return;
+    cache->SetLocalDNS(m_localDNS->text());
+    bool ok = false;
+    const int ms = m_localDNSTimeOut->text().trimmed().toInt(&ok);
+    // A text that is no whole number keeps the cache's own time-out.
+    if (ok)
+        cache->SetLocalDNSTimeOut(ms);
 }
 
 void TOptionForm::UpdateDNSCacheAvailability() {

@@ -46,6 +46,7 @@ public:
     void AutoFindServerClick();
     void EnterLocalServerClick();
     void LocalDNSChange();
+    void PassCacheOptions();
     void Tabs_FlatClick();
     void Tabs_ClassicClick();
     void Tabs_ButtonsClick();

@@ -5,34 +5,11 @@
 #include "dns/DNSCacheWindow.h"
 #include "query/QueryThread.h"
 
-#include "app/OptionForm.h"
-
 #include <QAction>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace qvx::query {
-
-namespace {
-
-// The cache asks the DNS server that the options dialog names, with its
-// time-out, as they are at the time of the lookup.
-void TakeCacheOptions(TForm1 *form, TTDNSCache *cache) {
-    if (!form->OptionForm)
-        return;
-    if (auto *server = form->OptionForm->findChild<QLineEdit *>(QStringLiteral("LocalDNS")))
-        cache->SetLocalDNS(server->text());
-    if (auto *timeout = form->OptionForm->findChild<QLineEdit *>(QStringLiteral("LocalDNSTimeOut"))) {
-        bool ok = false;
-        const int ms = timeout->text().trimmed().toInt(&ok);
-        // A text that is no whole number keeps the cache's own time-out.
-        if (ok)
-            cache->SetLocalDNSTimeOut(ms);
-    }
-}
-
-} // namespace
 
 QString ResolveServer(TForm1 *form, TTool tool, const QString &toolWord, QComboBox *serverBox,
                       TStatusBar *statusBar) {
@@ -42,7 +19,6 @@ QString ResolveServer(TForm1 *form, TTool tool, const QString &toolWord, QComboB
     if (!useCache || !useCache->isChecked() || !cache)
         return server;
 
-    TakeCacheOptions(form, cache);
     statusBar->SetPanelText(TQueryThread::StatusPanelIndex, QStringLiteral("Resolving ") + toolWord +
                                                                 QStringLiteral(" server '") + server +
                                                                 QStringLiteral("'..."));
