@@ -62,10 +62,12 @@ void CpuRelax() {
 }
 
 std::shared_ptr<Request> NextRequest(std::chrono::steady_clock::time_point sliceEnd) {
+    // The slice is over even with work waiting: the drain posts itself again,
+    // behind the paint and input events that came in meanwhile.
+    if (std::chrono::steady_clock::now() >= sliceEnd)
+        return nullptr;
     std::unique_lock lock(g_queueMutex);
     if (g_queue.empty()) {
-        if (std::chrono::steady_clock::now() >= sliceEnd)
-            return nullptr;
         g_drainSpinning = true;
         lock.unlock();
         const auto until = std::chrono::steady_clock::now() + kMainSpin;
@@ -100,6 +102,16 @@ void Drain() {
         request->done.store(true, std::memory_order_release);
         request->done.notify_one();
     }
+    bool again = false;
+    {
+        std::lock_guard lock(g_queueMutex);
+        if (!g_queue.empty() && !g_drainPosted) {
+            g_drainPosted = true;
+            again = true;
+        }
+    }
+    if (again)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &Drain, Qt::QueuedConnection);
 }
 
 // Posted steps that may wait before a poster is held.
