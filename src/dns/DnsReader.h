@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
+#include "net/ByteReader.h"
+
 #include <QString>
 
-// The one way DNS code reads bytes that came from the network. Every fetch
-// checks what is left first and fails, without moving, instead of reading past
-// the end, so a decoder built on it cannot overrun the received datagram.
-class TDnsReader final {
+// The byte reader with what DNS adds: compressed names, read within the bounds
+// of the received datagram.
+class TDnsReader final : public TByteReader {
 public:
     // How a name read by ExtractName ended.
     enum class NameEnd {
@@ -18,23 +17,8 @@ public:
         Truncated,  // the data ended inside the name
     };
 
-    explicit TDnsReader(QByteArrayView data) : m_data(data) {}
+    explicit TDnsReader(QByteArrayView data) : TByteReader(data) {}
     Q_DISABLE_COPY_MOVE(TDnsReader)
-
-    qsizetype Pos() const { return m_pos; }
-    qsizetype Size() const { return m_data.size(); }
-    qsizetype Remaining() const { return m_data.size() - m_pos; }
-    bool AtEnd() const { return m_pos >= m_data.size(); }
-
-    // Moves to an absolute position within the data (the end itself included).
-    bool Seek(qsizetype pos);
-    bool Skip(qsizetype count);
-
-    // Big-endian fetches (network byte order).
-    bool U8(quint8 &value);
-    bool U16(quint16 &value);
-    bool U32(quint32 &value);
-    bool Bytes(qsizetype count, QByteArray &out);
 
     // Reads a possibly compressed domain name at the current position (RFC 1035
     // 4.1.4) and leaves the position after it: after its zero byte, or after the
@@ -52,8 +36,4 @@ public:
     static constexpr int MaxLabel = 63;
     // More jumps than a 512-byte message could need to reach its start.
     static constexpr int MaxJumps = 128;
-
-private:
-    QByteArrayView m_data;
-    qsizetype m_pos = 0;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+// The one way engine code reads bytes that came from the network (DNS
+// messages, ICMP replies, time answers, the agent's records). Every fetch
+// checks what is left first and fails, without moving, instead of reading past
+// the end, so a decoder built on it cannot overrun what was received.
+class TByteReader {
+public:
+    explicit TByteReader(QByteArrayView data) : m_data(data) {}
+    Q_DISABLE_COPY_MOVE(TByteReader)
+
+    qsizetype Pos() const { return m_pos; }
+    qsizetype Size() const { return m_data.size(); }
+    qsizetype Remaining() const { return m_data.size() - m_pos; }
+    bool AtEnd() const { return m_pos >= m_data.size(); }
+
+    // Moves to an absolute position within the data (the end itself included).
+    bool Seek(qsizetype pos);
+    bool Skip(qsizetype count);
+
+    // Big-endian fetches (network byte order).
+    bool U8(quint8 &value);
+    bool U16(quint16 &value);
+    bool U32(quint32 &value);
+    // Little-endian fetch, for host-order records.
+    bool U32LE(quint32 &value);
+    bool Bytes(qsizetype count, QByteArray &out);
+    // A view of the next count bytes, valid as long as the data is.
+    bool View(qsizetype count, QByteArrayView &out);
+
+protected:
+    QByteArrayView Data() const { return m_data; }
+    void SetPos(qsizetype pos) { m_pos = pos; }
+
+private:
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+};

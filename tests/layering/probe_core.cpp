@@ -1,0 +1,6 @@
+#include <QString>
+#include <QtCore/QByteArray>
+
+QString LayeringProbe() {
+    return QString::fromLatin1(QByteArray("core"));
+}

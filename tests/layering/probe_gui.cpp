@@ -1,0 +1,5 @@
+#include <QColor>
+
+int LayeringProbe() {
+    return QColor(Qt::red).red();
+}

@@ -1,0 +1,5 @@
+#include <QtWidgets/QWidget>
+
+int LayeringProbe() {
+    return sizeof(QWidget);
+}
