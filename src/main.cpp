@@ -2,6 +2,7 @@
 #include "app/OptionForm.h"
 #include "app/QvxApplication.h"
 #include "app/TForm1.h"
+#include "app/ToolController.h"
 #include "app/VHForm.h"
 #include "dns/DNSCacheWindow.h"
 #include "portscan/PortScanFullDataForm.h"
@@ -58,5 +59,9 @@ int main(int argc, char *argv[]) {
     const int quitAfter = qEnvironmentVariableIntValue("QVX_QUIT_AFTER_MS");
     if (quitAfter > 0)
         QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // Exit ends the loop without the close check: every worker still running
+    // is ended and joined here, before any window is taken apart.
+    form1.Controller->Shutdown();
+    return result;
 }

@@ -84,6 +84,16 @@ TStatusBar *StatusBar(QWidget *parent, const char *name) {
     return bar;
 }
 
+TStatusBar *ResolvedStatusBar(QWidget *parent, const char *name, int resolvedPanel, int statusPanel) {
+    TStatusBar *bar = StatusBar(parent, name);
+    bar->AddLabel(QStringLiteral("Resolved"));
+    [[maybe_unused]] const int resolved = bar->AddText(90, Qt::AlignHCenter);
+    bar->AddLabel(QStringLiteral("Status"));
+    [[maybe_unused]] const int status = bar->AddText();
+    Q_ASSERT(resolved == resolvedPanel && status == statusPanel);
+    return bar;
+}
+
 QGroupBox *GroupBox(QWidget *parent, const char *name, const QString &title) {
     auto *box = new QGroupBox(title, parent);
     if (name)

@@ -34,6 +34,10 @@ TListView *ListView(QWidget *parent, const char *name, const QStringList &column
 // A read-only memo; lines wrap unless the memo scrolls both ways.
 QPlainTextEdit *Memo(QWidget *parent, const char *name, bool wrap = true);
 TStatusBar *StatusBar(QWidget *parent, const char *name);
+// The status bar most tool tabs share: "Resolved", the resolved address,
+// "Status", and the status text taking the free width. The two text panels
+// land at the indexes the tab defines for itself and its worker.
+TStatusBar *ResolvedStatusBar(QWidget *parent, const char *name, int resolvedPanel, int statusPanel);
 QGroupBox *GroupBox(QWidget *parent, const char *name, const QString &title);
 
 // The Start / Stop / Clear column at the top right of a tab: Start and Stop

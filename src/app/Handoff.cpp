@@ -1,5 +1,7 @@
 #include "app/Handoff.h"
 
+#include "app/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -98,6 +100,8 @@ void Drain() {
         } catch (...) {
             if (!request->owned)
                 request->failure = std::current_exception();
+            else
+                qCWarning(lcApp) << "A step handed to the main thread failed; dropped";
         }
         request->done.store(true, std::memory_order_release);
         request->done.notify_one();
@@ -136,9 +140,14 @@ void Enqueue(const std::shared_ptr<Request> &request, size_t *queued) {
 } // namespace
 
 void PostToMainThread(std::function<void()> step) {
-    auto *app = QCoreApplication::instance();
-    if (!app || IsMainThread()) {
+    if (IsMainThread()) {
         step();
+        return;
+    }
+    if (!QCoreApplication::instance()) {
+        // The windows are gone with the application: a step must not run
+        // on the worker against them.
+        qCWarning(lcApp) << "A step handed over after the application ended was dropped";
         return;
     }
     auto request = std::make_shared<Request>();
@@ -151,9 +160,14 @@ void PostToMainThread(std::function<void()> step) {
 }
 
 void RunOnMainThread(const std::function<void()> &step) {
-    auto *app = QCoreApplication::instance();
-    if (!app || IsMainThread()) {
+    if (IsMainThread()) {
         step();
+        return;
+    }
+    if (!QCoreApplication::instance()) {
+        // The windows are gone with the application: a step must not run
+        // on the worker against them.
+        qCWarning(lcApp) << "A step handed over after the application ended was dropped";
         return;
     }
     auto request = std::make_shared<Request>();
@@ -197,7 +211,10 @@ void WaitServingEvents(const std::function<bool()> &done, int pollMs) {
         QEventLoop *outer = g_innermostWait;
         g_innermostWait = &loop;
         QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        // While the application quits, a new event loop returns at once: the
+        // wait then serves events without one, woken by the same timer.
+        if (loop.exec() < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         g_innermostWait = outer;
     }
 }

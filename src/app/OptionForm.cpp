@@ -3,6 +3,8 @@
 #include "app/SettingsCatalogue.h"
 #include "app/SysHelpers.h"
 #include "app/TForm1.h"
+#include "app/ToolController.h"
+#include "app/ToolTable.h"
 #include "app/widgets/TListView.h"
 #include "dns/DNSCacheWindow.h"
 #include "dns/DNSTab.h"
@@ -50,28 +52,6 @@ const char *const kWhoisServers[] = {
     "whois.nic.uk",   "whois.nic.ch",   "whois.nic.fr",    "whois.internic.net", "whois.verisign-grs.com",
 };
 
-// What one component of the interface shows or hides with its check.
-// The tab of item i is the main window's i-th tool tab.
-struct Component {
-    const char *windowsEntry;
-    std::initializer_list<const char *> saveEntries;
-    const char *optionsEntry; // null: the tool has no submenu of its own
-};
-const Component kComponents[qvx::settings::ComponentCount] = {
-    {"Whois", {"Export Whois result..."}, "Whois"},
-    {"Finger", {"Export Finger result..."}, nullptr},
-    {"DNS", {"Export DNS result...", "Export DNS DUMP result..."}, nullptr},
-    {"IP Monitor", {"Export IP Monitor result..."}, nullptr},
-    {"Ping", {"Export Ping result..."}, nullptr},
-    {"Trace Route", {"Export Trace Route result..."}, "Trace Route"},
-    {"Port Scan", {"Export Port Scan result..."}, "Port Scan"},
-    {"IP Scan", {"Export IP Scan result..."}, "IP Scan"},
-    {"Net Stats", {}, "Net Stats"},
-    {"Time", {}, nullptr},
-};
-constexpr int kIPMonitorItem = 3;
-constexpr int kPingItem = 4;
-
 QString MenuText(const QString &text) {
     QString plain = text;
     plain.remove(QLatin1Char('&'));
@@ -101,6 +81,7 @@ QTabWidget *TabsOf(QWidget *page, int *index) {
 TOptionForm::TOptionForm(TForm1 *mainWindow) : QDialog(nullptr), m_main(mainWindow) {
     setObjectName(QStringLiteral("OptionForm"));
     m_main->OptionForm = this;
+    m_main->Controller->OptionsWindow = this;
     m_main->OnSaveAllSettings = [this] { SaveAllSettings(); };
     setWindowTitle(QStringLiteral("Quorvix Options"));
     BuildTree();
@@ -404,7 +385,7 @@ void TOptionForm::Tabs_ButtonsClick() {
 void TOptionForm::MaxItemsChange() {
     bool ok = false;
     const int items = findChild<QLineEdit *>(QStringLiteral("MaxItems"))->text().toInt(&ok);
-    m_main->MaxItems = ok && items >= 0 ? items : 15;
+    m_main->Controller->MaxItems = ok && items >= 0 ? items : 15;
 }
 
 void TOptionForm::PingTrackPersistantClick() {
@@ -487,24 +468,25 @@ void TOptionForm::ShowComponentListChange(QListWidgetItem *item) {
     if (index < 0 || index >= qvx::settings::ComponentCount)
         return;
     const bool shown = item->checkState() == Qt::Checked;
-    const Component &c = kComponents[index];
+    const TToolRow &row = ToolTable()[size_t(index)];
     // A hidden tool keeps its page (and its settings), only its tab goes.
     QTabWidget *tabs = m_main->PageControl1;
-    const QWidget *sheets[] = {m_main->TabSheet1, m_main->TabSheet2, m_main->TabSheet15, m_main->TabSheet14,
-                               m_main->TabSheet8, m_main->TabSheet4, m_main->TabSheet3,  m_main->TabSheet11,
-                               m_main->TabSheet6, m_main->TabSheet18};
-    const int tab = tabs->indexOf(sheets[index]);
+    const int tab = tabs->indexOf(m_main->Tab(row.tool));
     if (tab >= 0)
         tabs->setTabVisible(tab, shown);
-    ShowMenuEntry({QStringLiteral("Windows"), QString::fromLatin1(c.windowsEntry)}, shown);
-    for (const char *entry : c.saveEntries)
-        ShowMenuEntry({QStringLiteral("File"), QStringLiteral("Save..."), QString::fromLatin1(entry)}, shown);
-    if (c.optionsEntry)
-        ShowMenuEntry({QStringLiteral("Options"), QString::fromLatin1(c.optionsEntry)}, shown);
+    ShowMenuEntry({QStringLiteral("Windows"), QString::fromLatin1(row.title)}, shown);
+    for (const char *name : row.exports)
+        if (name)
+            if (QAction *action = Act(name))
+                ShowMenuEntry({QStringLiteral("File"), QStringLiteral("Save..."), MenuText(action->text())},
+                              shown);
+    if (row.optionsMenu)
+        ShowMenuEntry({QStringLiteral("Options"), QString::fromLatin1(row.optionsMenu)}, shown);
     // Ping and the IP monitor share the Options "Ping" submenu.
     if (m_showComponentList->count() >= 9) {
-        const bool pingOptions = m_showComponentList->item(kIPMonitorItem)->checkState() == Qt::Checked ||
-                                 m_showComponentList->item(kPingItem)->checkState() == Qt::Checked;
+        const bool pingOptions =
+            m_showComponentList->item(TabIndex(TTool::PingTrack))->checkState() == Qt::Checked ||
+            m_showComponentList->item(TabIndex(TTool::Ping))->checkState() == Qt::Checked;
         ShowMenuEntry({QStringLiteral("Options"), QStringLiteral("Ping")}, pingOptions);
     }
 }

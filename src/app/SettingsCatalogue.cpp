@@ -3,6 +3,7 @@
 #include "app/Glyphs.h"
 #include "app/Proceduresregini.h"
 #include "app/ProceduresreginiUi.h"
+#include "app/ToolTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,9 +149,6 @@ const std::array<const char *, 11> kIPMonitorRestoreOrder = {
     "PINGLVNB",
 };
 
-const char *const kComponentNames[ComponentCount] = {
-    "Whois", "Finger", "DNS", "IP Monitor", "Ping", "Trace Route", "Port Scan", "IP Scan", "Net Stat", "Time",
-};
 // clang-format on
 
 // A stored count above this is damage, not a list that anyone typed in: it
@@ -418,7 +416,8 @@ const Entry *Find(const QString &section, const QString &key) {
 }
 
 QString ComponentName(int index) {
-    return index >= 0 && index < ComponentCount ? QString::fromLatin1(kComponentNames[index]) : QString();
+    return index >= 0 && index < ComponentCount ? QString::fromLatin1(ToolTable()[size_t(index)].componentKey)
+                                                : QString();
 }
 
 QString ComponentKey(int index) {

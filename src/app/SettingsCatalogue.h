@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ToolTable.h"
+
 #include <QString>
 
 #include <span>
@@ -51,8 +53,9 @@ std::vector<const Entry *> RestoreOrder();
 // The entry of a section and key, or null.
 const Entry *Find(const QString &section, const QString &key);
 
-// Items of the component list, index i being stored as "Show " + i.
-inline constexpr int ComponentCount = 10;
+// Items of the component list, one per tool in tab order, index i being
+// stored as "Show " + i.
+inline constexpr int ComponentCount = ToolCount;
 QString ComponentName(int index);
 QString ComponentKey(int index);
 

@@ -3,6 +3,8 @@
 #include "app/Actions.h"
 #include "app/FormAbout.h"
 #include "app/OptionForm.h"
+#include "app/ToolController.h"
+#include "app/ToolTab.h"
 #include "app/ToolThread.h"
 #include "app/VHForm.h"
 #include "app/widgets/TAnimate.h"
@@ -10,12 +12,10 @@
 #include "app/widgets/TStatusBar.h"
 #include "dns/DNSCacheWindow.h"
 #include "dns/DNSTab.h"
-#include "dns/Dnsquery.h"
 #include "icmp/IPScanTab.h"
 #include "icmp/PingTab.h"
 #include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
-#include "net/Wsocket.h"
 #include "netstat/NetStatTab.h"
 #include "portscan/PortScanFullDataForm.h"
 #include "portscan/PortScanTab.h"
@@ -40,35 +40,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-namespace {
-
-// Running-list words of the caption, in registry order.
-constexpr const char *kRunningWords[ToolCount] = {"Whois, ", "Finger, ",     "Port Scan, ", "Trace Route, ",
-                                                  "Ping, ",  "IP Monitor, ", "IP Scan, ",   "Net Stat, "};
-
-const QString kWaitingForDNS = QStringLiteral("Waiting for DNS reply...");
-
-// A click that runs the handler whatever the button's state: the controller
-// clicks Clear and Stop buttons that a running switch may have disabled.
-void Click(QAbstractButton *button) {
-    if (button)
-        Q_EMIT button->clicked(button->isChecked());
-}
-
-void SetEnabled(std::initializer_list<QWidget *> widgets, bool enabled) {
-    for (QWidget *widget : widgets)
-        widget->setEnabled(enabled);
-}
-
-// Start hidden and Stop shown while running; Stop is enabled again each time.
-void SwapStartStop(QPushButton *start, QPushButton *stop, bool running) {
-    start->setVisible(!running);
-    stop->setEnabled(running);
-    stop->setVisible(running);
-}
-
-} // namespace
-
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvix"));
@@ -76,23 +47,18 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
-    // A lookup or an answer that is still due must not reach the tab while the
-    // window is being taken apart.
-    DnsQuery1->OnRequestDone = nullptr;
-    WSocketDNS->OnDnsLookupDone = nullptr;
-    delete DnsQuery1;
-    delete WSocketDNS;
+    // No worker may outlive the tabs it reports to.
+    Controller->Shutdown();
 }
 
 void TForm1::FormCreate() {
-    CreateTabs();
     CreateActions();
+    CreateTabs();
     CreateMenus();
     CreatePopupMenus();
     WireTabs();
     WireEnterKeys();
     WireActions();
-    CreateDNSComponents();
 
     // The first run shows a window 680 pixels wide; a stored position, restored
     // later, may change it.
@@ -102,88 +68,48 @@ void TForm1::FormCreate() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    TabSheet15->DNSMethode->setCurrentIndex(1);
-    SetDNSInputMode(true, false, false, false);
     SetTabStyle(TTabStyle::Flat);
 }
 
 void TForm1::CreateTabs() {
+    Controller = new TToolController(this);
+    Controller->FindAction = [this](const char *name) { return Action(QLatin1String(name)); };
+    Controller->FindWindow = [this](const char *name) -> QWidget * {
+        for (QWidget *window :
+             std::initializer_list<QWidget *>{PortScanFullDataForm, TDNSCache, VHForm, FormAbout, OptionForm})
+            if (window && window->objectName() == QLatin1String(name))
+                return window;
+        return nullptr;
+    };
+
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->tabBar()->setMouseTracking(true);
     setCentralWidget(PageControl1);
+    for (const TToolRow &row : ToolTable()) {
+        auto *tab = static_cast<TToolTab *>(row.make(Controller));
+        tab->setParent(PageControl1);
+        Controller->AddTab(tab);
+        PageControl1->addTab(tab, QString::fromLatin1(row.caption));
+    }
+    TabSheet1 = static_cast<TWhoisTab *>(Tab(TTool::Whois));
+    TabSheet2 = static_cast<TFingerTab *>(Tab(TTool::Finger));
+    TabSheet15 = static_cast<TDNSTab *>(Tab(TTool::DNS));
+    TabSheet14 = static_cast<TPingTrackTab *>(Tab(TTool::PingTrack));
+    TabSheet8 = static_cast<TPingTab *>(Tab(TTool::Ping));
+    TabSheet4 = static_cast<TTraceTab *>(Tab(TTool::Trace));
+    TabSheet3 = static_cast<TPortScanTab *>(Tab(TTool::PortScan));
+    TabSheet11 = static_cast<TIPScanTab *>(Tab(TTool::IPScan));
+    TabSheet6 = static_cast<TNetStatTab *>(Tab(TTool::NetStat));
+    TabSheet18 = static_cast<TTimeTab *>(Tab(TTool::Time));
+}
 
-    TabSheet1 = new TWhoisTab(this);
-    TabSheet2 = new TFingerTab(this);
-    TabSheet15 = new TDNSTab(this);
-    TabSheet14 = new TPingTrackTab(this);
-    TabSheet8 = new TPingTab(this);
-    TabSheet4 = new TTraceTab(this);
-    TabSheet3 = new TPortScanTab(this);
-    TabSheet11 = new TIPScanTab(this);
-    TabSheet6 = new TNetStatTab(this);
-    TabSheet18 = new TTimeTab(this);
-    PageControl1->addTab(TabSheet1, QStringLiteral("&Whois"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("&Finger"));
-    PageControl1->addTab(TabSheet15, QStringLiteral("DNS"));
-    PageControl1->addTab(TabSheet14, QStringLiteral("IP &Monitor"));
-    PageControl1->addTab(TabSheet8, QStringLiteral("P&ing"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("&Trace Route"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("&Port Scan"));
-    PageControl1->addTab(TabSheet11, QStringLiteral("&IP Scan"));
-    PageControl1->addTab(TabSheet6, QStringLiteral("Net Stats"));
-    PageControl1->addTab(TabSheet18, QStringLiteral("Time"));
+TToolTab *TForm1::Tab(TTool tool) const {
+    return Controller->Tab(tool);
+}
 
-    Controls(TTool::Whois) = {TabSheet1->WhoisStart,
-                              TabSheet1->WhoisStop,
-                              TabSheet1->Ani1,
-                              TabSheet1->WhoisStatusBar,
-                              TWhoisTab::StatusPanel,
-                              TWhoisTab::ResolvedPanel,
-                              nullptr,
-                              {TabSheet1->WhoisCB1, TabSheet1->WhoisCB2},
-                              false};
-    Controls(TTool::Finger) = {TabSheet2->FingerStart,
-                               TabSheet2->FingerStop,
-                               TabSheet2->Ani2,
-                               TabSheet2->FingerStatusBar,
-                               TFingerTab::StatusPanel,
-                               TFingerTab::ResolvedPanel,
-                               nullptr,
-                               {TabSheet2->FingerCB1, TabSheet2->FingerCB2},
-                               false};
-    Controls(TTool::PortScan) = {
-        TabSheet3->ScanStart,   TabSheet3->ScanStop,          TabSheet3->Ani3,
-        TabSheet3->PSStatusBar, TPortScanTab::StatusPanel,    TPortScanTab::ResolvedPanel,
-        TabSheet3->lvPortScan,  {TabSheet3->ScanCB, nullptr}, false};
-    Controls(TTool::Trace) = {
-        TabSheet4->TraceStart,       TabSheet4->TraceStop,          TabSheet4->Ani4,
-        TabSheet4->TracertStatusBar, TTraceTab::StatusPanel,        TTraceTab::ResolvedPanel,
-        TabSheet4->lvTrace,          {TabSheet4->TraceCB, nullptr}, true};
-    Controls(TTool::Ping) = {TabSheet8->PingStart,     TabSheet8->PingStop,          TabSheet8->Ani5,
-                             TabSheet8->PingStatusBar, TPingTab::StatusPanel,        TPingTab::ResolvedPanel,
-                             TabSheet8->lvPing,        {TabSheet8->PingCB, nullptr}, false};
-    Controls(TTool::PingTrack) = {TabSheet14->PingTrackStart,
-                                  TabSheet14->PingTrackStop,
-                                  TabSheet14->Ani6,
-                                  TabSheet14->PingTrackStatusBar,
-                                  TPingTrackTab::StatusPanel,
-                                  -1,
-                                  nullptr,
-                                  {nullptr, nullptr},
-                                  false};
-    Controls(TTool::IPScan) = {TabSheet11->IPScanStart,     TabSheet11->IPScanStop,  TabSheet11->Ani7,
-                               TabSheet11->IPScanStatusBar, TIPScanTab::StatusPanel, -1,
-                               TabSheet11->IPresult,        {nullptr, nullptr},      true};
-    Controls(TTool::NetStat) = {TabSheet6->NetStatStart,
-                                TabSheet6->NetStatStop,
-                                nullptr,
-                                TabSheet6->NetStatStatusBar,
-                                TNetStatTab::StatusPanel,
-                                -1,
-                                nullptr,
-                                {nullptr, nullptr},
-                                false};
+QPointer<TToolThread> &TForm1::Slot(TTool tool) {
+    return Controller->Slot(tool);
 }
 
 void TForm1::CreateActions() {
@@ -314,19 +240,9 @@ void TForm1::CreateMenus() {
 
     Windows1 = bar->addMenu(QStringLiteral("&Windows"));
     Windows1->setObjectName(QStringLiteral("Windows1"));
-    const std::pair<const char *, QWidget *> pages[] = {{"Whois2", TabSheet1},    {"Finger1", TabSheet2},
-                                                        {"DNS1", TabSheet15},     {"IPMonitor1", TabSheet14},
-                                                        {"Ping1", TabSheet8},     {"TraceRoute1", TabSheet4},
-                                                        {"PortScan2", TabSheet3}, {"IPScan1", TabSheet11},
-                                                        {"NetStats1", TabSheet6}, {"Time1", TabSheet18}};
-    const QString titles[] = {QStringLiteral("Whois"),     QStringLiteral("Finger"),
-                              QStringLiteral("DNS"),       QStringLiteral("IP Monitor"),
-                              QStringLiteral("Ping"),      QStringLiteral("Trace Route"),
-                              QStringLiteral("Port Scan"), QStringLiteral("IP Scan"),
-                              QStringLiteral("Net Stats"), QStringLiteral("Time")};
-    for (size_t i = 0; i < std::size(pages); ++i) {
-        QWidget *page = pages[i].second;
-        connect(Entry(Windows1, pages[i].first, titles[i]), &QAction::triggered, this,
+    for (const TToolRow &row : ToolTable()) {
+        QWidget *page = Tab(row.tool);
+        connect(Entry(Windows1, row.windowsEntry, QString::fromLatin1(row.title)), &QAction::triggered, this,
                 [this, page] { ShowTab(page); });
     }
 
@@ -426,11 +342,6 @@ void TForm1::CreatePopupMenus() {
 }
 
 void TForm1::WireTabs() {
-    // While the server is derived from the query, the server box is not for typing.
-    connect(Act_WhoisBS, &QAction::triggered, this, [this] {
-        if (TabSheet1->WhoisStart->isVisibleTo(TabSheet1))
-            TabSheet1->WhoisCB2->setEnabled(!Act_WhoisBS->isChecked());
-    });
     connect(Act_IPTrackPersistent, &QAction::triggered, this,
             [this] { PingTrackRepeatMenu->setEnabled(!Act_IPTrackPersistent->isChecked()); });
     connect(Act_PortScanFullDATADisplay, &QAction::triggered, this, [this] {
@@ -440,29 +351,25 @@ void TForm1::WireTabs() {
 }
 
 void TForm1::WireEnterKeys() {
-    const auto start = [this](QAbstractButton *button, std::initializer_list<QWidget *> boxes) {
-        for (QWidget *box : boxes) {
-            m_enterStarts.insert(box, button);
+    for (const TToolRow &row : ToolTable()) {
+        TToolTab *tab = Tab(row.tool);
+        QAbstractButton *start = tab->Controls().start;
+        for (QWidget *box : tab->EnterBoxes()) {
+            m_enterStarts.insert(box, start);
             box->installEventFilter(this);
             // Keys typed in an editable box may reach its line edit directly.
             if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit()) {
-                m_enterStarts.insert(combo->lineEdit(), button);
+                m_enterStarts.insert(combo->lineEdit(), start);
                 combo->lineEdit()->installEventFilter(this);
             }
         }
-    };
-    start(TabSheet1->WhoisStart, {TabSheet1->WhoisCB1, TabSheet1->WhoisCB2});
-    start(TabSheet2->FingerStart, {TabSheet2->FingerCB1, TabSheet2->FingerCB2});
-    start(TabSheet3->ScanStart, {TabSheet3->ScanCB, TabSheet3->ScanStartVal, TabSheet3->ScanStopVal});
-    start(TabSheet8->PingStart, {TabSheet8->PingCB, TabSheet8->PingS, TabSheet8->PingT});
-    start(TabSheet4->TraceStart, {TabSheet4->TraceCB, TabSheet4->TracePingS, TabSheet4->TracePingT});
-    start(TabSheet15->DNSStart, {TabSheet15->DNSCB_Host, TabSheet15->DNSCB_IP, TabSheet15->DNSCB_DNS,
-                                 TabSheet15->DNSCB_HostIP, TabSheet15->DNSMethode});
-    start(TabSheet14->PingTrackStart,
-          {TabSheet14->PingTrackServer, TabSheet14->PingTrackPingS, TabSheet14->PingTrackPingT});
+    }
 }
 
 void TForm1::WireActions() {
+    // Exit ends the message loop at once, without the close check's wait and
+    // without saving; the start-up still ends every worker before the
+    // windows go.
     connect(Act_EXIT, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
     connect(Act_Show_Options, &QAction::triggered, this, [this] { ShowModalWindow(OptionForm); });
     connect(Act_Show_VersionH, &QAction::triggered, this, [this] { ShowModalWindow(VHForm); });
@@ -487,26 +394,6 @@ void TForm1::WireActions() {
             [this] { ShowSysTray(Act_Show_SysTray->isChecked()); });
     connect(Act_Show_MultiLines, &QAction::triggered, this,
             [this] { SetMultiLineTabs(Act_Show_MultiLines->isChecked()); });
-}
-
-void TForm1::CreateDNSComponents() {
-    DnsQuery1 = new TDnsQuery(this);
-    DnsQuery1->setObjectName(QStringLiteral("DnsQuery1"));
-    DnsQuery1->OnRequestDone = [this](TDnsQuery *, quint16 error) { DnsQuery1RequestDone(error); };
-    WSocketDNS = new TWSocket(this);
-    WSocketDNS->setObjectName(QStringLiteral("WSocketDNS"));
-    WSocketDNS->OnDnsLookupDone = [this](TWSocket *, int error) { WSocketDNSDnsLookupDone(error); };
-    // A refused lookup (a blank name) is reported through its lookup-done
-    // event as well, so the report itself needs no exception.
-    WSocketDNS->OnError = [](TWSocket *) {};
-}
-
-void TForm1::DnsQuery1RequestDone(quint16 error) {
-    TabSheet15->DnsQueryRequestDone(error);
-}
-
-void TForm1::WSocketDNSDnsLookupDone(int error) {
-    TabSheet15->WSocketDnsLookupDone(error);
 }
 
 void TForm1::ShowModalWindow(QWidget *window) {
@@ -578,273 +465,26 @@ void TForm1::ShowTab(QWidget *tab) {
         PageControl1->setCurrentIndex(index);
 }
 
-bool TForm1::OptionChecked(const char *checkBoxName, bool designed) const {
-    if (OptionForm)
-        if (auto *box = OptionForm->findChild<QAbstractButton *>(QLatin1String(checkBoxName)))
-            return box->isChecked();
-    return designed;
-}
-
-QString TForm1::OptionText(const char *editName, const QString &designed) const {
-    if (OptionForm)
-        if (auto *edit = OptionForm->findChild<QLineEdit *>(QLatin1String(editName)))
-            return edit->text();
-    return designed;
-}
-
-TToolThread *TForm1::MakeWorker(TTool tool) const {
-    return WorkerFactory ? WorkerFactory(tool) : nullptr;
-}
-
-QPointer<TToolThread> &TForm1::Slot(TTool tool) {
-    switch (tool) {
-    case TTool::Whois:
-        return WhoisThread;
-    case TTool::Finger:
-        return FingerThread;
-    case TTool::PortScan:
-        return PortScanThread;
-    case TTool::Trace:
-        return TraceThread;
-    case TTool::Ping:
-        return PingThread;
-    case TTool::PingTrack:
-        return PingTrackThread;
-    case TTool::IPScan:
-        return IPScanThread;
-    case TTool::NetStat:
-        break;
-    }
-    return NetStatThread;
-}
-
-QPushButton *TForm1::StopButton(TTool tool) const {
-    return Controls(tool).stop;
-}
-
-QPushButton *TForm1::StartButton(TTool tool) const {
-    return Controls(tool).start;
-}
-
-// --- The common operations -------------------------------------------------
-
-bool TForm1::CheckStartInput(QComboBox *hostBox, bool autoClear, QAbstractButton *clearButton,
-                             TStatusBar *statusBar, int statusPanel, TAnimate *animation) {
-    if (hostBox && hostBox->currentText().isEmpty()) {
-        if (statusBar)
-            statusBar->SetPanelText(statusPanel, QStringLiteral("Error : you must enter a host"));
-        return false;
-    }
-    if (autoClear)
-        Click(clearButton);
-    if (animation)
-        animation->SetActive(true);
-    if (hostBox && hostBox->lineEdit())
-        hostBox->lineEdit()->selectAll();
-    return true;
-}
-
-void TForm1::SetWhoisRunning(bool running) {
-    TWhoisTab *t = TabSheet1;
-    SetEnabled({t->Label1, t->Label2, t->WhoisCB1, t->WhoisClear}, !running);
-    // The server is derived from the query while "Try to find the right
-    // server" is on: not for typing, running or not.
-    t->WhoisCB2->setEnabled(!running && !Act_WhoisBS->isChecked());
-    SwapStartStop(t->WhoisStart, t->WhoisStop, running);
-}
-
-void TForm1::SetFingerRunning(bool running) {
-    TFingerTab *t = TabSheet2;
-    SetEnabled({t->Label3, t->Label4, t->FingerCB1, t->FingerCB2, t->FingerClear}, !running);
-    SwapStartStop(t->FingerStart, t->FingerStop, running);
-}
-
-void TForm1::SetPortScanRunning(bool running) {
-    TPortScanTab *t = TabSheet3;
-    SetEnabled({t->Label5, t->Label6, t->Label7, t->ScanCB, t->ScanStartVal, t->ScanStopVal, t->ScanClear},
-               !running);
-    SwapStartStop(t->ScanStart, t->ScanStop, running);
-}
-
-void TForm1::SetTraceRunning(bool running) {
-    TTraceTab *t = TabSheet4;
-    SetEnabled({t->Label11, t->Label12, t->Label13, t->TracePingS, t->TracePingT, t->TraceCB, t->TraceClear},
-               !running);
-    SwapStartStop(t->TraceStart, t->TraceStop, running);
-}
-
-void TForm1::SetPingRunning(bool running) {
-    TPingTab *t = TabSheet8;
-    SetEnabled({t->Label14, t->Label15, t->Label16, t->PingS, t->PingT, t->PingCB, t->PingClear}, !running);
-    SwapStartStop(t->PingStart, t->PingStop, running);
-}
-
-void TForm1::SetPingTrackRunning(bool running) {
-    TPingTrackTab *t = TabSheet14;
-    SetEnabled({t->Label17, t->Label18, t->Label19, t->PingTrackPingS, t->PingTrackPingT, t->PingTrackADDSERV,
-                t->PingTrackDELSERV, t->PingTrackClear},
-               !running);
-    SwapStartStop(t->PingTrackStart, t->PingTrackStop, running);
-}
-
-void TForm1::SetIPScanRunning(bool running) {
-    TIPScanTab *t = TabSheet11;
-    SetEnabled({t->GroupBox6, t->GroupBox7, t->GroupBox8, t->GroupBox9, t->AddIPrangeToScan,
-                t->DelIPrangeToScan, t->Label30, t->Label31, t->PingS3, t->PingT3, t->IPScanClear},
-               !running);
-    SwapStartStop(t->IPScanStart, t->IPScanStop, running);
-}
-
-void TForm1::SetTimeRunning(bool running) {
-    TTimeTab *t = TabSheet18;
-    SetEnabled({t->Label10, t->TimeServer, t->TimeADDSERV, t->TimeDELSERV, t->TimeClear, t->SetTimeBtn,
-                t->Label20, t->TimeTimeout},
-               !running);
-    SwapStartStop(t->TimeStart, t->TimeStop, running);
-}
+// --- The controller's operations under their window names ------------------
 
 void TForm1::SetRunning(TTool tool, bool running) {
-    switch (tool) {
-    case TTool::Whois:
-        return SetWhoisRunning(running);
-    case TTool::Finger:
-        return SetFingerRunning(running);
-    case TTool::PortScan:
-        return SetPortScanRunning(running);
-    case TTool::Trace:
-        return SetTraceRunning(running);
-    case TTool::Ping:
-        return SetPingRunning(running);
-    case TTool::PingTrack:
-        return SetPingTrackRunning(running);
-    case TTool::IPScan:
-        return SetIPScanRunning(running);
-    case TTool::NetStat:
-        // Its Start and Stop swap themselves.
-        return;
-    }
+    Controller->SetRunning(tool, running);
 }
 
 void TForm1::ThreadDone(TTool tool) {
-    const ToolControls &c = Controls(tool);
-    QPointer<TToolThread> &slot = Slot(tool);
-    if (slot) {
-        slot->Running = false;
-        if (slot->Succeeded)
-            for (QComboBox *box : c.history)
-                if (box)
-                    AddToHistory(box);
-    }
-    if (c.finishReverseNames && c.list)
-        for (int row = 0; row < c.list->RowCount(); ++row) {
-            QTreeWidgetItem *item = c.list->topLevelItem(row);
-            if (item->text(2) == kWaitingForDNS)
-                item->setText(2, QStringLiteral("Reverse DNS not performed"));
-        }
-    StopAnimation(c.animation);
-    SetRunning(tool, false);
-    UpdateRunningCaption();
+    Controller->ThreadDone(tool, Controller->Slot(tool));
 }
 
 void TForm1::UpdateRunningCaption() {
-    QString running;
-    for (int i = 0; i < ToolCount; ++i) {
-        QPointer<TToolThread> &slot = Slot(TTool(i));
-        if (slot && !slot->Running)
-            slot = nullptr;
-        if (slot)
-            running += QLatin1String(kRunningWords[i]);
-    }
-    if (!running.isEmpty()) {
-        running.chop(2);
-        running = QStringLiteral("Thread currently running: [") + running + QStringLiteral("]");
-    }
-    SetMainCaption(running);
-}
-
-void TForm1::SetMainCaption(const QString &runningList) {
-    setWindowTitle(runningList.isEmpty()
-                       ? QStringLiteral("Quorvix")
-                       : QStringLiteral("Quorvix") + QString(8, QLatin1Char(' ')) + runningList);
-    // The caption shows at once, even in the middle of a long handler.
-    QCoreApplication::processEvents();
+    Controller->UpdateRunningCaption();
 }
 
 void TForm1::AddToHistory(QComboBox *box) {
-    const QString text = box->currentText();
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i) == text)
-            return;
-    const bool full = box->count() >= MaxItems;
-    box->insertItem(0, text);
-    if (full)
-        box->removeItem(box->count() - 1);
-    box->setCurrentIndex(0);
-}
-
-void TForm1::StopAnimation(TAnimate *animation) {
-    if (animation)
-        animation->SetActive(false);
-}
-
-void TForm1::SetDNSInputMode(bool showHost, bool showIP, bool showHostIP, bool serverEnabled) {
-    TDNSTab *t = TabSheet15;
-    t->DNSCB_Host->setVisible(showHost);
-    t->DNSCB_IP->setVisible(showIP);
-    t->DNSCB_HostIP->setVisible(showHostIP);
-    t->Label51->setEnabled(serverEnabled);
-    t->DNSCB_DNS->setEnabled(serverEnabled);
-    if (showHost)
-        t->DNSLabel->setText(QStringLiteral("Host name :"));
-    else if (showIP)
-        t->DNSLabel->setText(QStringLiteral("IP :"));
-    else if (showHostIP)
-        t->DNSLabel->setText(QStringLiteral("Host / IP :"));
-}
-
-void TForm1::StartWorker(TTool tool, TToolThread *worker) {
-    const ToolControls &c = Controls(tool);
-    if (!worker) {
-        // Nothing to run: the tab goes back to idle as if the work had ended.
-        if (tool == TTool::NetStat)
-            return;
-        ThreadDone(tool);
-        return;
-    }
-    if (!worker->StatusBar) {
-        worker->StatusBar = c.statusBar;
-        worker->StatusPanel = c.statusPanel;
-        worker->ResolvedPanel = c.resolvedPanel;
-    }
-    if (!worker->SortedList)
-        worker->SortedList = c.list;
-    if (tool != TTool::NetStat && !worker->OnTerminate)
-        worker->OnTerminate = [this, tool] { ThreadDone(tool); };
-    Slot(tool) = worker;
-    worker->Resume();
-    UpdateRunningCaption();
-}
-
-void TForm1::StopWorker(TTool tool) {
-    Controls(tool).stop->setEnabled(false);
-    TToolThread *worker = Slot(tool);
-    // Termination also wakes a worker that waits on its private event; the tab
-    // returns to idle only when the worker has really ended.
-    if (worker && worker->Running)
-        worker->RequestTerminate();
+    Controller->AddToHistory(box);
 }
 
 void TForm1::CloseCheck() {
-    for (int i = 0; i < ToolCount; ++i) {
-        const TTool tool = TTool(i);
-        TToolThread *worker = Slot(tool);
-        if (!worker || !worker->Running)
-            continue;
-        // The worker frees itself: wait on what outlives it.
-        auto life = worker->Life();
-        Click(StopButton(tool));
-        life->WaitServingEvents();
-    }
+    Controller->CloseCheck();
 }
 
 void TForm1::SaveAllSettings() {
@@ -853,9 +493,16 @@ void TForm1::SaveAllSettings() {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
-    CloseCheck();
+    // A second close while the first one waits for the workers is ignored.
+    if (!Controller->CloseCheck()) {
+        event->ignore();
+        return;
+    }
     SaveAllSettings();
     event->accept();
+    // Closing the main window ends the program, whatever other window is shown.
+    if (QCoreApplication::instance())
+        QCoreApplication::quit();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
@@ -863,7 +510,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         const auto key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (QAbstractButton *start = m_enterStarts.value(watched)) {
-                start->click();
+                // Enter stands for a click: never on a Start that is hidden
+                // (its tool runs) or disabled.
+                if (!start->isHidden() && start->isEnabled())
+                    start->click();
                 return true;
             }
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ToolTable.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,12 +16,9 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
-class TAnimate;
-class TDnsQuery;
-class TListView;
-class TStatusBar;
+class TToolController;
+class TToolTab;
 class TToolThread;
-class TWSocket;
 class TWhoisTab;
 class TFingerTab;
 class TDNSTab;
@@ -35,11 +34,6 @@ class TTDNSCache;
 class TVHForm;
 class TFormAbout;
 class TOptionForm;
-
-// The threaded tools, in the order in which the registry is walked (caption,
-// close check).
-enum class TTool { Whois, Finger, PortScan, Trace, Ping, PingTrack, IPScan, NetStat };
-inline constexpr int ToolCount = 8;
 
 // The look of the page control's tabs (options dialog, "Display Tabs in :").
 enum class TTabStyle { Flat, Classic, Buttons };
@@ -73,37 +67,16 @@ public:
     TFormAbout *FormAbout = nullptr;
     TOptionForm *OptionForm = nullptr;
 
-    // Running-thread registry: the worker of each threaded tool, or null. The
-    // registry does not own the workers; a worker that freed itself reads as
-    // null.
-    QPointer<TToolThread> WhoisThread;
-    QPointer<TToolThread> FingerThread;
-    QPointer<TToolThread> PortScanThread;
-    QPointer<TToolThread> TraceThread;
-    QPointer<TToolThread> PingThread;
-    QPointer<TToolThread> PingTrackThread;
-    QPointer<TToolThread> IPScanThread;
-    QPointer<TToolThread> NetStatThread;
+    // The tool controller: registry, Start / Stop / end of a run, caption,
+    // histories, close check. The tabs see it only as their tool host.
+    TToolController *Controller = nullptr;
+    // The registry slot of a threaded tool: its running worker or null.
     QPointer<TToolThread> &Slot(TTool tool);
-
-    // The DNS tab's components, kept for the whole run: the query component
-    // of its advanced query types and the socket whose system-resolver
-    // lookups serve the simple ones. Their completion events come to the
-    // handlers below.
-    TDnsQuery *DnsQuery1 = nullptr;
-    TWSocket *WSocketDNS = nullptr;
-    void DnsQuery1RequestDone(quint16 error);
-    void WSocketDNSDnsLookupDone(int error);
-
-    // "Number of items in list": the length of every drop-down history.
-    int MaxItems = 15;
+    // The tab of a tool, from the table of tools.
+    TToolTab *Tab(TTool tool) const;
 
     // The close handler's settings save; empty until the settings are kept.
     std::function<void()> OnSaveAllSettings;
-    // Makes the worker of a tool whose tab has no worker of its own yet; the
-    // tab's Start gives up when this is empty or returns null.
-    std::function<TToolThread *(TTool)> WorkerFactory;
-    TToolThread *MakeWorker(TTool tool) const;
 
     // The action list, by name ("Act_PingClear"), and the ones the window
     // itself acts on.
@@ -152,33 +125,20 @@ public:
     // The tray icon exists only once it has been shown.
     QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
 
-    // The state of an option check box of the options dialog that no action
-    // mirrors; `designed` while the dialog has no such box.
-    bool OptionChecked(const char *checkBoxName, bool designed) const;
-    // The text of an edit box of the options dialog (a time-out, a server);
-    // `designed` while the dialog has no such box.
-    QString OptionText(const char *editName, const QString &designed) const;
-
-    // The common pre-start check. `hostBox` may be null (no host to check),
-    // `statusBar` null or `statusPanel` negative (no panel). True when the
-    // Start may go on.
-    bool CheckStartInput(QComboBox *hostBox, bool autoClear, QAbstractButton *clearButton,
-                         TStatusBar *statusBar, int statusPanel, TAnimate *animation);
-
     // Running switches: inputs and Clear disabled, Start hidden, Stop shown
-    // while running; the reverse when idle.
-    void SetWhoisRunning(bool running);
-    void SetFingerRunning(bool running);
-    void SetPortScanRunning(bool running);
-    void SetTraceRunning(bool running);
-    void SetPingRunning(bool running);
-    void SetPingTrackRunning(bool running);
-    void SetIPScanRunning(bool running);
-    void SetTimeRunning(bool running);
+    // while running; the reverse when idle. Each tab carries its own.
+    void SetWhoisRunning(bool running) { SetRunning(TTool::Whois, running); }
+    void SetFingerRunning(bool running) { SetRunning(TTool::Finger, running); }
+    void SetPortScanRunning(bool running) { SetRunning(TTool::PortScan, running); }
+    void SetTraceRunning(bool running) { SetRunning(TTool::Trace, running); }
+    void SetPingRunning(bool running) { SetRunning(TTool::Ping, running); }
+    void SetPingTrackRunning(bool running) { SetRunning(TTool::PingTrack, running); }
+    void SetIPScanRunning(bool running) { SetRunning(TTool::IPScan, running); }
+    void SetTimeRunning(bool running) { SetRunning(TTool::Time, running); }
     void SetRunning(TTool tool, bool running);
 
-    // On-terminate handlers of the workers (main thread); a Start that gives
-    // up after switching its tab to running calls them too.
+    // On-terminate handlers of the workers (main thread): they act on the
+    // worker registered for the tool.
     void WhoisThreadDone() { ThreadDone(TTool::Whois); }
     void FingerThreadDone() { ThreadDone(TTool::Finger); }
     void PortScanThreadDone() { ThreadDone(TTool::PortScan); }
@@ -189,20 +149,7 @@ public:
     void ThreadDone(TTool tool);
 
     void UpdateRunningCaption();
-    void SetMainCaption(const QString &runningList);
     void AddToHistory(QComboBox *box);
-    static void StopAnimation(TAnimate *animation);
-    void SetDNSInputMode(bool showHost, bool showIP, bool showHostIP, bool serverEnabled);
-
-    // The end of every Start: registers the worker in the tool's slot, gives
-    // it the tab's status bar, panels and list (where it has none yet) and the
-    // tool's on-terminate handler, resumes it and rewrites the caption. A null
-    // worker gives up: the tab returns to idle.
-    void StartWorker(TTool tool, TToolThread *worker);
-    // The common Stop: disables Stop; asks a running worker to end and wakes it.
-    void StopWorker(TTool tool);
-    QPushButton *StopButton(TTool tool) const;
-    QPushButton *StartButton(TTool tool) const;
 
     // Stops every running tool and waits for each, still serving hand-offs.
     void CloseCheck();
@@ -218,21 +165,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct ToolControls {
-        QPushButton *start = nullptr;
-        QPushButton *stop = nullptr;
-        TAnimate *animation = nullptr;
-        TStatusBar *statusBar = nullptr;
-        int statusPanel = -1;
-        int resolvedPanel = -1;
-        // The list the worker fills in arrival order (sorting off meanwhile).
-        TListView *list = nullptr;
-        // Boxes whose history grows when the worker succeeded.
-        QComboBox *history[2] = {nullptr, nullptr};
-        // Rows still waiting for a reverse name get a final text at the end.
-        bool finishReverseNames = false;
-    };
-
     void FormCreate();
     void CreateTabs();
     void CreateActions();
@@ -241,15 +173,11 @@ private:
     void WireTabs();
     void WireEnterKeys();
     void WireActions();
-    void CreateDNSComponents();
     void ShowModalWindow(QWidget *window);
     void ShowSysTray(bool show);
-    ToolControls &Controls(TTool tool) { return m_tools[size_t(tool)]; }
-    const ToolControls &Controls(TTool tool) const { return m_tools[size_t(tool)]; }
 
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_actionList;
-    std::array<ToolControls, ToolCount> m_tools;
     // Input boxes in which Enter clicks their tab's Start.
     QHash<QObject *, QAbstractButton *> m_enterStarts;
     QSystemTrayIcon *m_trayIcon = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/EventSemaphore.h"
 #include "app/Handoff.h"
+#include "app/LogCategories.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 
@@ -16,7 +17,9 @@ void TWorkerLife::WaitServingEvents() const {
     qvx::WaitServingEvents([this] { return Ended(); });
 }
 
-TToolThread::TToolThread(QObject *parent) : QThread(parent), m_life(std::make_shared<TWorkerLife>()) {
+TToolThread::TToolThread(QObject *parent)
+    : QThread(parent), m_event(std::make_shared<TEventSemaphore>(0, 8)),
+      m_life(std::make_shared<TWorkerLife>()) {
     // The object is freed on the main thread once its thread has finished.
     connect(this, &QThread::finished, this, [this] {
         if (FreeOnTerminate)
@@ -59,23 +62,17 @@ void TToolThread::SetResolved(const QString &text) {
 }
 
 void TToolThread::WaitEvent() {
-    std::shared_ptr<TEventSemaphore> event;
-    {
-        std::lock_guard lock(m_eventMutex);
-        m_event = std::make_shared<TEventSemaphore>(0, 8);
-        event = m_event;
-    }
-    // A Stop that came before the semaphore existed could not signal it.
+    // The semaphore lives as long as the worker, so a completion signalled
+    // before the wait began is kept and ends the wait at once.
     if (!Terminated())
-        event->Acquire();
-    std::lock_guard lock(m_eventMutex);
-    m_event.reset();
+        m_event->Acquire();
+    // One wake-up per wait: counts left by a burst of signals are dropped.
+    while (m_event->Acquire(0)) {
+    }
 }
 
 void TToolThread::SignalEvent() {
-    std::lock_guard lock(m_eventMutex);
-    if (m_event)
-        m_event->Release(8);
+    m_event->Release(8);
 }
 
 void TToolThread::run() {
@@ -87,8 +84,11 @@ void TToolThread::run() {
     }
     try {
         Execute();
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The work reports its own errors; nothing may escape the thread.
+        qCWarning(lcApp) << "Worker" << objectName() << "ended on an exception:" << e.what();
+    } catch (...) {
+        qCWarning(lcApp) << "Worker" << objectName() << "ended on an unknown exception";
     }
     {
         std::lock_guard lock(m_eventMutex);
@@ -98,6 +98,7 @@ void TToolThread::run() {
         try {
             Synchronize(OnTerminate);
         } catch (...) {
+            qCWarning(lcApp) << "On-terminate handler of" << objectName() << "failed";
         }
     }
     // Destruction steps: the object is gone for everyone after these.
@@ -107,6 +108,7 @@ void TToolThread::run() {
         if (SortedList)
             Synchronize([this] { SortedList->SetSortOnClick(true); });
     } catch (...) {
+        qCWarning(lcApp) << "Last steps of" << objectName() << "failed";
     }
     Running = false;
     m_life->MarkEnded();

@@ -79,7 +79,7 @@ private:
     QString m_status;
     QString m_resolved;
     std::mutex m_eventMutex;
-    std::shared_ptr<TEventSemaphore> m_event;
+    const std::shared_ptr<TEventSemaphore> m_event;
     // The worker thread's dispatcher while the work runs (a socket wait sleeps in it).
     QAbstractEventDispatcher *m_dispatcher = nullptr;
     std::shared_ptr<TWorkerLife> m_life;

@@ -1,7 +1,7 @@
 #include "dns/DNSTab.h"
 
 #include "app/Controls.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -20,7 +20,7 @@
 
 using namespace qvx::controls;
 
-TDNSTab::TDNSTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, parent) {
     setObjectName(QStringLiteral("TabSheet15"));
     LabelQueryType = Label(this, "LabelQueryType", QStringLiteral("Query type :"));
     DNSMethode = new QComboBox(this);
@@ -96,6 +96,18 @@ TDNSTab::TDNSTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) 
     // Connected once the items exist: filling the list selects its first item.
     connect(DNSMethode, &QComboBox::currentIndexChanged, this, &TDNSTab::DNSMethodeChange);
     connect(DNSStart, &QPushButton::clicked, this, &TDNSTab::DNSStartClick);
+
+    DnsQuery1 = new TDnsQuery(this);
+    DnsQuery1->setObjectName(QStringLiteral("DnsQuery1"));
+    DnsQuery1->OnRequestDone = [this](TDnsQuery *, quint16 error) { DnsQueryRequestDone(error); };
+    WSocketDNS = new TWSocket(this);
+    WSocketDNS->setObjectName(QStringLiteral("WSocketDNS"));
+    WSocketDNS->OnDnsLookupDone = [this](TWSocket *, int error) { WSocketDnsLookupDone(error); };
+    // A refused lookup (a blank name) is reported through its lookup-done
+    // event as well, so the report itself needs no exception.
+    WSocketDNS->OnError = [](TWSocket *) {};
+    DNSMethode->setCurrentIndex(HostToIP);
+    SetDNSInputMode(true, false, false, false);
     connect(DNSClear, &QPushButton::clicked, this, &TDNSTab::DNSClearClick);
     connect(lvDNS, &QTreeWidget::currentItemChanged, this, &TDNSTab::lvDNSChange);
 }
@@ -124,21 +136,62 @@ void TDNSTab::DNSMethodeChange() {
     }
     switch (k) {
     case HostToIP:
-        m_form->SetDNSInputMode(true, false, false, false);
+        SetDNSInputMode(true, false, false, false);
         break;
     case IPToHost:
-        m_form->SetDNSInputMode(false, true, false, false);
+        SetDNSInputMode(false, true, false, false);
         break;
     default:
-        m_form->SetDNSInputMode(false, false, true, true);
+        SetDNSInputMode(false, false, true, true);
         break;
     }
     m_previousMethode = k;
 }
 
+TDNSTab::~TDNSTab() {
+    // A lookup or an answer that is still due must not reach the tab while it
+    // is being taken apart.
+    DnsQuery1->OnRequestDone = nullptr;
+    WSocketDNS->OnDnsLookupDone = nullptr;
+    delete DnsQuery1;
+    delete WSocketDNS;
+}
+
+TToolControls TDNSTab::Controls() const {
+    TToolControls c;
+    c.start = DNSStart;
+    c.animation = Ani8;
+    c.statusBar = DNSStatusBar;
+    c.statusPanel = StatusPanel;
+    return c;
+}
+
+void TDNSTab::SetRunning(bool) {
+    // The queries run on the main thread with asynchronous components: the
+    // tab has no running state of its own.
+}
+
+QList<QWidget *> TDNSTab::EnterBoxes() const {
+    return {DNSCB_Host, DNSCB_IP, DNSCB_DNS, DNSCB_HostIP, DNSMethode};
+}
+
+void TDNSTab::SetDNSInputMode(bool showHost, bool showIP, bool showHostIP, bool serverEnabled) {
+    DNSCB_Host->setVisible(showHost);
+    DNSCB_IP->setVisible(showIP);
+    DNSCB_HostIP->setVisible(showHostIP);
+    Label51->setEnabled(serverEnabled);
+    DNSCB_DNS->setEnabled(serverEnabled);
+    if (showHost)
+        DNSLabel->setText(QStringLiteral("Host name :"));
+    else if (showIP)
+        DNSLabel->setText(QStringLiteral("IP :"));
+    else if (showHostIP)
+        DNSLabel->setText(QStringLiteral("Host / IP :"));
+}
+
 void TDNSTab::DNSStartClick() {
-    if (!m_form->CheckStartInput(nullptr, m_form->OptionChecked("AlwaysClearDNS", true), DNSClear,
-                                 DNSStatusBar, StatusPanel, Ani8))
+    if (!Host()->CheckStartInput(Tool(), nullptr, Host()->OptionChecked("DNS", "AlwaysClearDNS", true),
+                                 DNSClear, DNSStatusBar, StatusPanel, Ani8))
         return;
     SetResult(QString());
     const int k = DNSMethode->currentIndex();
@@ -170,12 +223,12 @@ void TDNSTab::DoDNSQuery(int queryType) {
         // A dotted address completes before the call returns.
         m_simpleWaiting = true;
         if (queryType == HostToIP)
-            m_form->WSocketDNS->DnsLookup(DNSCB_Host->currentText().trimmed());
+            WSocketDNS->DnsLookup(DNSCB_Host->currentText().trimmed());
         else
-            m_form->WSocketDNS->ReverseDnsLookup(DNSCB_IP->currentText().trimmed());
+            WSocketDNS->ReverseDnsLookup(DNSCB_IP->currentText().trimmed());
         return;
     }
-    TDnsQuery *query = m_form->DnsQuery1;
+    TDnsQuery *query = DnsQuery1;
     m_advancedServer = DNSCB_DNS->currentText().trimmed();
     query->SetAddr(m_advancedServer);
     const QString name = DNSCB_HostIP->currentText().trimmed();
@@ -183,7 +236,7 @@ void TDNSTab::DoDNSQuery(int queryType) {
     // event; a new request abandons the one still open.
     m_advancedWaiting = true;
     bool ok = false;
-    int timeoutMs = m_form->OptionText("LocalDNSTimeOut", QString()).trimmed().toInt(&ok);
+    int timeoutMs = Host()->OptionText("DNS Cache", "LocalDNSTimeOut", QString()).trimmed().toInt(&ok);
     if (!ok || timeoutMs < 1)
         timeoutMs = DefaultTimeoutMs;
     m_advancedTimer->start(timeoutMs);
@@ -206,7 +259,7 @@ void TDNSTab::WSocketDnsLookupDone(int error) {
         // Both simple boxes keep their history; an empty one has nothing to keep.
         for (QComboBox *box : {DNSCB_Host, DNSCB_IP})
             if (!box->currentText().isEmpty())
-                m_form->AddToHistory(box);
+                Host()->AddToHistory(box);
         ShowSimpleResult();
         DNSStatusBar->SetPanelText(StatusPanel,
                                    m_advancedWaiting ? QStringLiteral("Waiting for DNS...") : QString());
@@ -215,7 +268,7 @@ void TDNSTab::WSocketDnsLookupDone(int error) {
 }
 
 void TDNSTab::ShowSimpleResult() {
-    const TWSocket *socket = m_form->WSocketDNS;
+    const TWSocket *socket = WSocketDNS;
     SetResult(socket->DnsResult());
     const QStringList results = socket->DnsResultList();
     for (int n = 0; n < results.size(); ++n)
@@ -229,8 +282,8 @@ void TDNSTab::DnsQueryRequestDone(quint16 error) {
         DNSStatusBar->SetPanelText(StatusPanel,
                                    QStringLiteral("Not found, ERROR #") + QString::number(error));
     } else {
-        m_form->AddToHistory(DNSCB_HostIP);
-        m_form->AddToHistory(DNSCB_DNS);
+        Host()->AddToHistory(DNSCB_HostIP);
+        Host()->AddToHistory(DNSCB_DNS);
         ShowDnsResponse();
         DNSStatusBar->SetPanelText(StatusPanel,
                                    m_simpleWaiting ? QStringLiteral("Waiting for DNS...") : QString());
@@ -251,11 +304,11 @@ void TDNSTab::DnsRequestTimeout() {
 
 void TDNSTab::EndWaiting() {
     if (!m_simpleWaiting && !m_advancedWaiting)
-        TForm1::StopAnimation(Ani8);
+        Ani8->SetActive(false);
 }
 
 void TDNSTab::ShowDnsResponse() {
-    const TDnsQuery *q = m_form->DnsQuery1;
+    const TDnsQuery *q = DnsQuery1;
     const auto number = [](qint64 value) { return QString::number(value); };
     AddResultRow(QStringLiteral("ID"), number(q->ID()));
     AddResultRow(QStringLiteral("ResponseCode"), number(q->ResponseCode()));
@@ -321,7 +374,7 @@ QString TDNSTab::DumpLine(const QByteArray &bytes, bool bracketed) {
 }
 
 void TDNSTab::WriteResponseDump() {
-    const TDnsQuery *q = m_form->DnsQuery1;
+    const TDnsQuery *q = DnsQuery1;
     const QByteArray response = q->GetResponseBuf();
     QStringList lines{QStringLiteral("Size Of The Response dump (") + QString::number(q->ResponseLen()) +
                           QStringLiteral(" bytes)"),

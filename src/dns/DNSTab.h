@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QComboBox;
 class QGroupBox;
@@ -11,17 +11,23 @@ class QPushButton;
 class QTimer;
 class QTreeWidgetItem;
 class TAnimate;
-class TForm1;
+class TDnsQuery;
 class TListView;
+class TWSocket;
 class TStatusBar;
 
 // The DNS tab: a query type, one input box for it, an optional server, and
 // the decoded answer with a dump of the response.
-class TDNSTab final : public QWidget {
+class TDNSTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TDNSTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TDNSTab(TToolHost *host, QWidget *parent = nullptr);
+    ~TDNSTab() override;
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QLabel *LabelQueryType;
     QComboBox *DNSMethode;
@@ -41,6 +47,12 @@ public:
     QGroupBox *GroupDump;
     QPlainTextEdit *DumpDNS;
     TStatusBar *DNSStatusBar;
+
+    // The tab's components, kept for the whole run: the query component of
+    // the advanced query types and the socket whose system-resolver lookups
+    // serve the simple ones.
+    TDnsQuery *DnsQuery1;
+    TWSocket *WSocketDNS;
 
     static constexpr int StatusPanel = 1;
     // "DNS request Timeout (ms)" while the options hold no valid one.
@@ -67,6 +79,9 @@ public:
     void WSocketDnsLookupDone(int error);
     void DnsQueryRequestDone(quint16 error);
 
+    // Which input box the query type uses, and whether the server is asked.
+    void SetDNSInputMode(bool showHost, bool showIP, bool showHostIP, bool serverEnabled);
+
     // Result_DNS shows its text in upper case.
     void SetResult(const QString &text);
     // Appends a Name / Value row to lvDNS.
@@ -86,7 +101,6 @@ private:
     // Stops Ani8 unless a query of the other kind is still waiting.
     void EndWaiting();
 
-    TForm1 *m_form;
     int m_previousMethode = HostToIP;
     bool m_simpleWaiting = false;
     bool m_advancedWaiting = false;

@@ -1,7 +1,7 @@
 #include "icmp/IPScanTab.h"
 
 #include "app/Controls.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -52,7 +52,7 @@ QHBoxLayout *OctetRow(std::initializer_list<QLineEdit *> edits) {
 
 } // namespace
 
-TIPScanTab::TIPScanTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TIPScanTab::TIPScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::IPScan, host, parent) {
     setObjectName(QStringLiteral("TabSheet11"));
     IPScanPages = new QTabWidget(this);
     IPScanPages->setObjectName(QStringLiteral("IPScanPages"));
@@ -215,13 +215,37 @@ void TIPScanTab::IPScanStartClick() {
     // Nothing to sweep: nothing happens.
     if (IP2ScanList->RowCount() == 0)
         return;
-    m_form->SetIPScanRunning(true);
-    m_form->CheckStartInput(nullptr, m_form->Act_IPScanClear->isChecked(), IPScanClear, nullptr, -1, Ani7);
-    m_form->StartWorker(TTool::IPScan, m_form->MakeWorker(TTool::IPScan));
+    if (!Host()->CheckStartInput(Tool(), nullptr, Host()->OptionChecked("IP Scan", "AlwaysClearScanIP", true),
+                                 IPScanClear, nullptr, -1, Ani7))
+        return;
+    Host()->SetRunning(Tool(), true);
+    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+}
+
+TToolControls TIPScanTab::Controls() const {
+    TToolControls c;
+    c.start = IPScanStart;
+    c.stop = IPScanStop;
+    c.animation = Ani7;
+    c.statusBar = IPScanStatusBar;
+    c.statusPanel = StatusPanel;
+    c.list = IPresult;
+    c.finishReverseNames = true;
+    return c;
+}
+
+void TIPScanTab::SetRunning(bool running) {
+    SwitchRunning({GroupBox6, GroupBox7, GroupBox8, GroupBox9, AddIPrangeToScan, DelIPrangeToScan, Label30,
+                   Label31, PingS3, PingT3, IPScanClear},
+                  IPScanStart, IPScanStop, running);
+}
+
+QList<QWidget *> TIPScanTab::EnterBoxes() const {
+    return {};
 }
 
 void TIPScanTab::IPScanStopClick() {
-    m_form->StopWorker(TTool::IPScan);
+    Host()->StopWorker(Tool());
 }
 
 void TIPScanTab::IPScanClearClick() {

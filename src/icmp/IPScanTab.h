@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QGroupBox;
 class QLabel;
@@ -10,17 +10,20 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TAnimate;
-class TForm1;
 class TListView;
 class TStatusBar;
 
 // The IP Scan tab: an editor of address ranges, the list of ranges to sweep
 // and the addresses that answered.
-class TIPScanTab final : public QWidget {
+class TIPScanTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TIPScanTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TIPScanTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QTabWidget *IPScanPages;
     QWidget *TabSheet12;  // "List of IP to scan"
@@ -79,6 +82,4 @@ public:
 private:
     QWidget *MakeRangePage();
     QWidget *MakeResultPage();
-
-    TForm1 *m_form;
 };

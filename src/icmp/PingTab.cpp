@@ -2,7 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/Glyphs.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TPerformanceGraph.h"
@@ -27,7 +27,7 @@ QLabel *Picture(QWidget *parent, const char *name, int glyph) {
 
 } // namespace
 
-TPingTab::TPingTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TPingTab::TPingTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Ping, host, parent) {
     setObjectName(QStringLiteral("TabSheet8"));
     Label14 = Label(this, "Label14", QStringLiteral("Host / IP :"));
     Label15 = Label(this, "Label15", QStringLiteral("Size (bytes) :"));
@@ -112,15 +112,36 @@ TPingTab::TPingTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form
 }
 
 void TPingTab::PingStartClick() {
-    if (!m_form->CheckStartInput(PingCB, m_form->Act_PingClear->isChecked(), PingClear, PingStatusBar,
-                                 StatusPanel, Ani5))
+    if (!Host()->CheckStartInput(Tool(), PingCB, Host()->OptionChecked("Ping", "AlwaysClearPing", true),
+                                 PingClear, PingStatusBar, StatusPanel, Ani5))
         return;
-    m_form->SetPingRunning(true);
-    m_form->StartWorker(TTool::Ping, m_form->MakeWorker(TTool::Ping));
+    Host()->SetRunning(Tool(), true);
+    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+}
+
+TToolControls TPingTab::Controls() const {
+    TToolControls c;
+    c.start = PingStart;
+    c.stop = PingStop;
+    c.animation = Ani5;
+    c.statusBar = PingStatusBar;
+    c.statusPanel = StatusPanel;
+    c.resolvedPanel = ResolvedPanel;
+    c.list = lvPing;
+    c.history = {PingCB};
+    return c;
+}
+
+void TPingTab::SetRunning(bool running) {
+    SwitchRunning({Label14, Label15, Label16, PingS, PingT, PingCB, PingClear}, PingStart, PingStop, running);
+}
+
+QList<QWidget *> TPingTab::EnterBoxes() const {
+    return {PingCB, PingS, PingT};
 }
 
 void TPingTab::PingStopClick() {
-    m_form->StopWorker(TTool::Ping);
+    Host()->StopWorker(TTool::Ping);
 }
 
 void TPingTab::PingClearClick() {

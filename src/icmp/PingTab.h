@@ -1,24 +1,27 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAnimate;
-class TForm1;
 class TListView;
 class TPerformanceGraph;
 class TStatusBar;
 
 // The Ping tab: a host, probe settings, one row per echo, running
 // statistics and a graph of the round-trip times.
-class TPingTab final : public QWidget {
+class TPingTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TPingTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TPingTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QLabel *Label14;
     QLabel *Label15;
@@ -51,7 +54,4 @@ public:
     void PingStartClick();
     void PingStopClick();
     void PingClearClick();
-
-private:
-    TForm1 *m_form;
 };

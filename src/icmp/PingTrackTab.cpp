@@ -1,7 +1,7 @@
 #include "icmp/PingTrackTab.h"
 
 #include "app/Controls.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -14,7 +14,7 @@
 
 using namespace qvx::controls;
 
-TPingTrackTab::TPingTrackTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TPingTrackTab::TPingTrackTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::PingTrack, host, parent) {
     setObjectName(QStringLiteral("TabSheet14"));
     Label17 = Label(this, "Label17", QStringLiteral("Host / IP :"));
     Label18 = Label(this, "Label18", QStringLiteral("Size (bytes) :"));
@@ -71,15 +71,36 @@ void TPingTrackTab::PingTrackStartClick() {
     // Nothing to watch: nothing happens.
     if (lvPingTrack->RowCount() == 0)
         return;
-    if (!m_form->CheckStartInput(nullptr, m_form->Act_IPTrackClear->isChecked(), PingTrackClear,
-                                 PingTrackStatusBar, StatusPanel, Ani6))
+    if (!Host()->CheckStartInput(Tool(), nullptr,
+                                 Host()->OptionChecked("IP Monitor", "AlwaysClearScanIP", true),
+                                 PingTrackClear, PingTrackStatusBar, StatusPanel, Ani6))
         return;
-    m_form->SetPingTrackRunning(true);
-    m_form->StartWorker(TTool::PingTrack, m_form->MakeWorker(TTool::PingTrack));
+    Host()->SetRunning(Tool(), true);
+    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+}
+
+TToolControls TPingTrackTab::Controls() const {
+    TToolControls c;
+    c.start = PingTrackStart;
+    c.stop = PingTrackStop;
+    c.animation = Ani6;
+    c.statusBar = PingTrackStatusBar;
+    c.statusPanel = StatusPanel;
+    return c;
+}
+
+void TPingTrackTab::SetRunning(bool running) {
+    SwitchRunning({Label17, Label18, Label19, PingTrackPingS, PingTrackPingT, PingTrackADDSERV,
+                   PingTrackDELSERV, PingTrackClear},
+                  PingTrackStart, PingTrackStop, running);
+}
+
+QList<QWidget *> TPingTrackTab::EnterBoxes() const {
+    return {PingTrackServer, PingTrackPingS, PingTrackPingT};
 }
 
 void TPingTrackTab::PingTrackStopClick() {
-    m_form->StopWorker(TTool::PingTrack);
+    Host()->StopWorker(Tool());
 }
 
 void TPingTrackTab::PingTrackClearClick() {

@@ -1,21 +1,24 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAnimate;
-class TForm1;
 class TListView;
 class TStatusBar;
 
 // The IP Monitor tab: a list of servers pinged round after round.
-class TPingTrackTab final : public QWidget {
+class TPingTrackTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TPingTrackTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TPingTrackTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QLabel *Label17;
     QLabel *Label18;
@@ -42,7 +45,4 @@ public:
     void PingTrackStartClick();
     void PingTrackStopClick();
     void PingTrackClearClick();
-
-private:
-    TForm1 *m_form;
 };

@@ -1,7 +1,7 @@
 #include "icmp/TraceTab.h"
 
 #include "app/Controls.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -15,7 +15,7 @@
 
 using namespace qvx::controls;
 
-TTraceTab::TTraceTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TTraceTab::TTraceTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Trace, host, parent) {
     setObjectName(QStringLiteral("TabSheet4"));
     Label11 = Label(this, "Label11", QStringLiteral("Host / IP :"));
     Label12 = Label(this, "Label12", QStringLiteral("Size (bytes) :"));
@@ -60,15 +60,39 @@ TTraceTab::TTraceTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(fo
 }
 
 void TTraceTab::TraceStartClick() {
-    if (!m_form->CheckStartInput(TraceCB, m_form->Act_TracertClear->isChecked(), TraceClear, TracertStatusBar,
-                                 StatusPanel, Ani4))
+    if (!Host()->CheckStartInput(Tool(), TraceCB,
+                                 Host()->OptionChecked("Trace Route", "AlwaysClearTraceRoute", true),
+                                 TraceClear, TracertStatusBar, StatusPanel, Ani4))
         return;
-    m_form->SetTraceRunning(true);
-    m_form->StartWorker(TTool::Trace, m_form->MakeWorker(TTool::Trace));
+    Host()->SetRunning(Tool(), true);
+    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+}
+
+TToolControls TTraceTab::Controls() const {
+    TToolControls c;
+    c.start = TraceStart;
+    c.stop = TraceStop;
+    c.animation = Ani4;
+    c.statusBar = TracertStatusBar;
+    c.statusPanel = StatusPanel;
+    c.resolvedPanel = ResolvedPanel;
+    c.list = lvTrace;
+    c.history = {TraceCB};
+    c.finishReverseNames = true;
+    return c;
+}
+
+void TTraceTab::SetRunning(bool running) {
+    SwitchRunning({Label11, Label12, Label13, TracePingS, TracePingT, TraceCB, TraceClear}, TraceStart,
+                  TraceStop, running);
+}
+
+QList<QWidget *> TTraceTab::EnterBoxes() const {
+    return {TraceCB, TracePingS, TracePingT};
 }
 
 void TTraceTab::TraceStopClick() {
-    m_form->StopWorker(TTool::Trace);
+    Host()->StopWorker(Tool());
 }
 
 void TTraceTab::TraceClearClick() {

@@ -1,22 +1,25 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAnimate;
-class TForm1;
 class TListView;
 class TStatusBar;
 
 // The Trace Route tab: a host, probe settings and one row per hop.
-class TTraceTab final : public QWidget {
+class TTraceTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TTraceTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TTraceTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QLabel *Label11;
     QLabel *Label12;
@@ -38,7 +41,4 @@ public:
     void TraceStartClick();
     void TraceStopClick();
     void TraceClearClick();
-
-private:
-    TForm1 *m_form;
 };

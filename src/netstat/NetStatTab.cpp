@@ -1,7 +1,7 @@
 #include "netstat/NetStatTab.h"
 
 #include "app/Controls.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/ToolThread.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -29,7 +29,7 @@ QWidget *Page(const char *name, QWidget *child) {
 
 } // namespace
 
-TNetStatTab::TNetStatTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TNetStatTab::TNetStatTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::NetStat, host, parent) {
     setObjectName(QStringLiteral("TabSheet6"));
     NetStatPages = new QTabWidget(this);
     NetStatPages->setObjectName(QStringLiteral("NetStatPages"));
@@ -95,25 +95,35 @@ TNetStatTab::TNetStatTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_for
 }
 
 void TNetStatTab::NetStatStartClick() {
-    TToolThread *worker = m_form->MakeWorker(TTool::NetStat);
-    if (!worker)
+    if (!Host()->CheckStartInput(Tool(), nullptr, false, nullptr, nullptr, -1, nullptr))
         return;
-    // Start and Stop swap themselves: no running switch.
-    NetStatStart->hide();
-    NetStatStop->show();
-    NetStatStop->setEnabled(true);
-    m_form->StartWorker(TTool::NetStat, worker);
+    Host()->SetRunning(Tool(), true);
+    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
 }
 
 void TNetStatTab::NetStatStopClick() {
-    NetStatStop->hide();
-    NetStatStart->show();
-    TToolThread *worker = m_form->NetStatThread;
-    if (worker && worker->Running) {
+    // Stop waits, still serving the worker's hand-offs, until it has ended.
+    if (TToolThread *worker = Host()->Worker(Tool()); worker && worker->Running) {
         auto life = worker->Life();
         worker->RequestTerminate();
         life->WaitServingEvents();
     }
-    m_form->NetStatThread = nullptr;
-    m_form->UpdateRunningCaption();
+    Host()->AbandonStart(Tool());
+}
+
+TToolControls TNetStatTab::Controls() const {
+    TToolControls c;
+    c.start = NetStatStart;
+    c.stop = NetStatStop;
+    c.statusBar = NetStatStatusBar;
+    c.statusPanel = StatusPanel;
+    return c;
+}
+
+void TNetStatTab::SetRunning(bool running) {
+    SwitchRunning({}, NetStatStart, NetStatStop, running);
+}
+
+QList<QWidget *> TNetStatTab::EnterBoxes() const {
+    return {};
 }

@@ -1,20 +1,23 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
-class TForm1;
 class TListView;
 class TStatusBar;
 
 // The Net Stats tab: the machine's connections and protocol counters.
-class TNetStatTab final : public QWidget {
+class TNetStatTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TNetStatTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TNetStatTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QTabWidget *NetStatPages;
     QWidget *TabSheet7; // "&Connections List"
@@ -35,7 +38,4 @@ public:
 
     void NetStatStartClick();
     void NetStatStopClick();
-
-private:
-    TForm1 *m_form;
 };

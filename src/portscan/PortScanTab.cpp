@@ -2,7 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/OptionForm.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -21,7 +21,7 @@
 
 using namespace qvx::controls;
 
-TPortScanTab::TPortScanTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TPortScanTab::TPortScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::PortScan, host, parent) {
     setObjectName(QStringLiteral("TabSheet3"));
     Label5 = Label(this, "Label5", QStringLiteral("Host / IP :"));
     Label6 = Label(this, "Label6", QStringLiteral("Scan start :"));
@@ -86,14 +86,12 @@ bool WholeNumber(const QString &text, int low, int high, int *value) {
 } // namespace
 
 QPlainTextEdit *TPortScanTab::PortScanDATA() const {
-    return m_form->PortScanFullDataForm ? m_form->PortScanFullDataForm->PortScanDATA : nullptr;
+    auto *form = qobject_cast<TPortScanFullDataForm *>(Host()->Window("PortScanFullDataForm"));
+    return form ? form->PortScanDATA : nullptr;
 }
 
 QString TPortScanTab::SimulConnText() const {
-    if (m_form->OptionForm)
-        if (auto *box = m_form->OptionForm->findChild<QLineEdit *>(QStringLiteral("PortScanSimulConn")))
-            return box->text();
-    return PortScanSimulConn;
+    return Host()->OptionText("Port Scan", "PortScanSimulConn", PortScanSimulConn);
 }
 
 void TPortScanTab::ScanStartClick() {
@@ -113,13 +111,17 @@ void TPortScanTab::ScanStartClick() {
         PSStatusBar->SetPanelText(StatusPanel, refusal);
         return;
     }
-    if (!m_form->CheckStartInput(ScanCB, m_form->Act_PortScanClear->isChecked(), ScanClear, PSStatusBar,
-                                 StatusPanel, Ani3))
+    if (!Host()->CheckStartInput(Tool(), ScanCB, Host()->OptionChecked("Port Scan", "AlwaysClearScan", true),
+                                 ScanClear, PSStatusBar, StatusPanel, Ani3))
         return;
     // A start above the stop scans nothing: the worker only resets the panels
     // and ends at once, and its end stops the animation.
     if (startPort <= stopPort)
-        m_form->SetPortScanRunning(true);
+        Host()->SetRunning(Tool(), true);
+    if (TToolThread *substitute = Host()->MakeWorker(Tool())) {
+        Host()->StartWorker(Tool(), substitute);
+        return;
+    }
     auto *worker = new Thread_PortScan;
     worker->StartPort = startPort;
     worker->StopPort = stopPort;
@@ -127,14 +129,36 @@ void TPortScanTab::ScanStartClick() {
     worker->List = lvPortScan;
     worker->DataMemo = PortScanDATA();
     worker->StatusBar = PSStatusBar;
-    worker->ViewData = m_form->Action(QStringLiteral("Act_PortScanVRPD"))->isChecked();
-    worker->ChargenProtect = m_form->Action(QStringLiteral("Act_PortScanCP"))->isChecked();
+    worker->ViewData = Host()->OptionChecked("Port Scan", "PortScanViewData", true);
+    worker->ChargenProtect = Host()->OptionChecked("Port Scan", "PortScanCDataProtect", true);
     worker->MaxPending = maxPending;
-    m_form->StartWorker(TTool::PortScan, worker);
+    Host()->StartWorker(Tool(), worker);
+}
+
+TToolControls TPortScanTab::Controls() const {
+    TToolControls c;
+    c.start = ScanStart;
+    c.stop = ScanStop;
+    c.animation = Ani3;
+    c.statusBar = PSStatusBar;
+    c.statusPanel = StatusPanel;
+    c.resolvedPanel = ResolvedPanel;
+    c.list = lvPortScan;
+    c.history = {ScanCB};
+    return c;
+}
+
+void TPortScanTab::SetRunning(bool running) {
+    SwitchRunning({Label5, Label6, Label7, ScanCB, ScanStartVal, ScanStopVal, ScanClear}, ScanStart, ScanStop,
+                  running);
+}
+
+QList<QWidget *> TPortScanTab::EnterBoxes() const {
+    return {ScanCB, ScanStartVal, ScanStopVal};
 }
 
 void TPortScanTab::ScanStopClick() {
-    m_form->StopWorker(TTool::PortScan);
+    Host()->StopWorker(Tool());
 }
 
 void TPortScanTab::ScanClearClick() {

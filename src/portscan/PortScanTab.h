@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QComboBox;
 class QLabel;
@@ -9,16 +9,19 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidgetItem;
 class TAnimate;
-class TForm1;
 class TListView;
 class TStatusBar;
 
 // The Port Scan tab: a host, a port range and one row per open port.
-class TPortScanTab final : public QWidget {
+class TPortScanTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TPortScanTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TPortScanTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QLabel *Label5;
     QLabel *Label6;
@@ -51,7 +54,4 @@ public:
     // The memo of the full-data window, null when that window does not exist.
     QPlainTextEdit *PortScanDATA() const;
     QString SimulConnText() const;
-
-private:
-    TForm1 *m_form;
 };

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class TAnimate;
-class TForm1;
-class TStatusBar;
+#include "query/QueryTab.h"
 
 // The Finger tab: a query text, a server, and the server's answer.
-class TFingerTab final : public QWidget {
+class TFingerTab final : public TQueryTab {
     Q_OBJECT
 
 public:
-    explicit TFingerTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TFingerTab(TToolHost *host, QWidget *parent = nullptr);
 
     QLabel *Label3;
     QLabel *Label4;
@@ -28,14 +20,10 @@ public:
     QPlainTextEdit *Memo2;
     TStatusBar *FingerStatusBar;
 
-    // Status bar panels.
-    static constexpr int ResolvedPanel = 1;
-    static constexpr int StatusPanel = 3;
-
     void FingerStartClick();
     void FingerStopClick();
     void FingerClearClick();
 
-private:
-    TForm1 *m_form;
+protected:
+    TQueryThread *NewWorker() const override;
 };

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class TAnimate;
-class TForm1;
-class TStatusBar;
+#include "query/QueryTab.h"
 
 // The Whois tab: a query text, a server, and the server's answer.
-class TWhoisTab final : public QWidget {
+class TWhoisTab final : public TQueryTab {
     Q_OBJECT
 
 public:
-    explicit TWhoisTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TWhoisTab(TToolHost *host, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QLabel *Label2;
@@ -28,10 +20,6 @@ public:
     QPlainTextEdit *Memo1;
     TStatusBar *WhoisStatusBar;
 
-    // Status bar panels.
-    static constexpr int ResolvedPanel = 1;
-    static constexpr int StatusPanel = 3;
-
     void WhoisStartClick();
     void WhoisStopClick();
     void WhoisClearClick();
@@ -39,6 +27,8 @@ public:
     // "Try to find the right server": "whois.nic." and the query's last label.
     static QString DerivedServer(const QString &query);
 
-private:
-    TForm1 *m_form;
+protected:
+    bool ServerBoxEditable() const override;
+    void BeforeResolve() override;
+    TQueryThread *NewWorker() const override;
 };

@@ -1,7 +1,7 @@
 #include "time/TimeTab.h"
 
 #include "app/Controls.h"
-#include "app/TForm1.h"
+#include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -14,7 +14,7 @@
 
 using namespace qvx::controls;
 
-TTimeTab::TTimeTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form) {
+TTimeTab::TTimeTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Time, host, parent) {
     setObjectName(QStringLiteral("TabSheet18"));
     Label10 = Label(this, "Label10", QStringLiteral("Server :"));
     TimeServer = HistoryBox(this, "TimeServer");
@@ -68,6 +68,25 @@ TTimeTab::TTimeTab(TForm1 *form, QWidget *parent) : QWidget(parent), m_form(form
     layout->addWidget(TimeStatusBar);
 
     connect(TimeClear, &QPushButton::clicked, this, &TTimeTab::TimeClearClick);
+}
+
+TToolControls TTimeTab::Controls() const {
+    TToolControls c;
+    c.start = TimeStart;
+    c.stop = TimeStop;
+    c.statusBar = TimeStatusBar;
+    c.statusPanel = StatusPanel;
+    return c;
+}
+
+void TTimeTab::SetRunning(bool running) {
+    SwitchRunning(
+        {Label10, TimeServer, TimeADDSERV, TimeDELSERV, TimeClear, SetTimeBtn, Label20, TimeTimeout},
+        TimeStart, TimeStop, running);
+}
+
+QList<QWidget *> TTimeTab::EnterBoxes() const {
+    return {};
 }
 
 void TTimeTab::TimeClearClick() {

@@ -1,23 +1,26 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ToolTab.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAnimate;
-class TForm1;
 class TListView;
 class TStatusBar;
 
 // The Time tab: a list of time servers, their differences from the local
 // clock, and the setting of the clock by the average difference.
-class TTimeTab final : public QWidget {
+class TTimeTab final : public TToolTab {
     Q_OBJECT
 
 public:
-    explicit TTimeTab(TForm1 *form, QWidget *parent = nullptr);
+    explicit TTimeTab(TToolHost *host, QWidget *parent = nullptr);
+
+    TToolControls Controls() const override;
+    void SetRunning(bool running) override;
+    QList<QWidget *> EnterBoxes() const override;
 
     QLabel *Label10;
     QComboBox *TimeServer;
@@ -42,7 +45,4 @@ public:
     enum Column { ColServer, ColIP, ColUTC, ColLocal, ColDifference };
 
     void TimeClearClick();
-
-private:
-    TForm1 *m_form;
 };

@@ -1,4 +1,6 @@
 #include "app/TForm1.h"
+#include "app/ToolController.h"
+#include "app/ToolTab.h"
 #include "app/ToolThread.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
@@ -112,40 +114,21 @@ TestWorker *TstMainWindow::Worker() {
 }
 
 bool TstMainWindow::Start(TTool tool, TestWorker *worker) {
-    TForm1 &f = *m_form;
-    bool ok = true;
-    switch (tool) {
-    case TTool::Whois:
-        ok = f.CheckStartInput(f.TabSheet1->WhoisCB1, f.Act_WhoisClear->isChecked(), f.TabSheet1->WhoisClear,
-                               f.TabSheet1->WhoisStatusBar, TWhoisTab::StatusPanel, f.TabSheet1->Ani1);
-        break;
-    case TTool::Finger:
-        ok = f.CheckStartInput(f.TabSheet2->FingerCB1, true, f.TabSheet2->FingerClear,
-                               f.TabSheet2->FingerStatusBar, TFingerTab::StatusPanel, f.TabSheet2->Ani2);
-        break;
-    case TTool::PortScan:
-        ok = f.CheckStartInput(f.TabSheet3->ScanCB, f.Act_PortScanClear->isChecked(), f.TabSheet3->ScanClear,
-                               f.TabSheet3->PSStatusBar, TPortScanTab::StatusPanel, f.TabSheet3->Ani3);
-        break;
-    case TTool::Trace:
-        ok = f.CheckStartInput(f.TabSheet4->TraceCB, f.Act_TracertClear->isChecked(), f.TabSheet4->TraceClear,
-                               f.TabSheet4->TracertStatusBar, TTraceTab::StatusPanel, f.TabSheet4->Ani4);
-        break;
-    case TTool::Ping:
-        ok = f.CheckStartInput(f.TabSheet8->PingCB, f.Act_PingClear->isChecked(), f.TabSheet8->PingClear,
-                               f.TabSheet8->PingStatusBar, TPingTab::StatusPanel, f.TabSheet8->Ani5);
-        break;
-    default:
-        break;
-    }
-    if (!ok) {
+    // The tab's own Start, clicked as a user would, with the test worker in
+    // place of the tool's.
+    bool made = false;
+    m_form->Controller->WorkerFactory = [worker, &made](TTool) -> TToolThread * {
+        made = true;
+        return worker;
+    };
+    m_form->Tab(tool)->Controls().start->click();
+    m_form->Controller->WorkerFactory = nullptr;
+    if (!made) {
         delete worker;
         m_started.removeAll(nullptr);
         return false;
     }
-    f.SetRunning(tool, true);
-    f.StartWorker(tool, worker);
-    return true;
+    return m_form->Slot(tool) == worker;
 }
 
 void TstMainWindow::StopAll() {
@@ -176,7 +159,9 @@ void TstMainWindow::captionNamesRunningToolsInFixedOrder() {
     QFETCH(QList<int>, tools);
     QFETCH(QString, caption);
     m_form->TabSheet1->WhoisCB1->setEditText(QStringLiteral("example.test"));
+    m_form->TabSheet1->WhoisCB2->setEditText(QStringLiteral("whois.example.test"));
     m_form->TabSheet2->FingerCB1->setEditText(QStringLiteral("user"));
+    m_form->TabSheet2->FingerCB2->setEditText(QStringLiteral("finger.example.test"));
     m_form->TabSheet3->ScanCB->setEditText(QStringLiteral("127.0.0.1"));
     m_form->TabSheet4->TraceCB->setEditText(QStringLiteral("127.0.0.1"));
     m_form->TabSheet8->PingCB->setEditText(QStringLiteral("127.0.0.1"));
@@ -197,7 +182,7 @@ void TstMainWindow::enterWithEmptyHostStartsNothing_data() {
 void TstMainWindow::enterWithEmptyHostStartsNothing() {
     QFETCH(QString, box);
     int made = 0;
-    m_form->WorkerFactory = [&made](TTool) -> TToolThread * {
+    m_form->Controller->WorkerFactory = [&made](TTool) -> TToolThread * {
         ++made;
         return nullptr;
     };
@@ -210,7 +195,7 @@ void TstMainWindow::enterWithEmptyHostStartsNothing() {
     QCOMPARE(ping->PingStatusBar->PanelText(TPingTab::StatusPanel),
              QStringLiteral("Error : you must enter a host"));
     QCOMPARE(made, 0);
-    QVERIFY(m_form->PingThread.isNull());
+    QVERIFY(m_form->Slot(TTool::Ping).isNull());
     QVERIFY(!ping->Ani5->Active());
     QVERIFY(!ping->PingStart->isHidden());
     QVERIFY(ping->PingStop->isHidden());
@@ -234,7 +219,7 @@ void TstMainWindow::autoClear() {
         auto *worker = Worker();
         worker->wait = false;
         QVERIFY(Start(TTool::Ping, worker));
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->PingThread.isNull() && !ping->PingStart->isHidden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::Ping).isNull() && !ping->PingStart->isHidden(), 5000);
     }
     QCOMPARE(ping->lvPing->RowCount(), rowsAfterSecondRun);
 }
@@ -264,7 +249,7 @@ void TstMainWindow::historyKeepsNewestFirstAndCaps() {
     QFETCH(int, count);
     QFETCH(QString, first);
     QFETCH(QString, last);
-    m_form->MaxItems = maxItems;
+    m_form->Controller->MaxItems = maxItems;
     QComboBox *box = m_form->TabSheet8->PingCB;
     for (int i = 0; i < entries; ++i)
         box->addItem(QStringLiteral("host%1").arg(i));
@@ -284,7 +269,7 @@ void TstMainWindow::succeededRunAddsHostsToHistory() {
     worker->wait = false;
     worker->succeed = true;
     QVERIFY(Start(TTool::Whois, worker));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->WhoisThread.isNull() && !whois->WhoisStart->isHidden(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::Whois).isNull() && !whois->WhoisStart->isHidden(), 5000);
     QCOMPARE(whois->WhoisCB1->itemText(0), QStringLiteral("example.test"));
     QCOMPARE(whois->WhoisCB2->itemText(0), QStringLiteral("whois.example.test"));
 
@@ -294,7 +279,7 @@ void TstMainWindow::succeededRunAddsHostsToHistory() {
     worker = Worker();
     worker->wait = false;
     QVERIFY(Start(TTool::Ping, worker));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->PingThread.isNull() && !ping->PingStart->isHidden(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::Ping).isNull() && !ping->PingStart->isHidden(), 5000);
     QCOMPARE(ping->PingCB->count(), 0);
 }
 
@@ -329,7 +314,7 @@ void TstMainWindow::stopWhileWaitingEndsOnceWithStopped() {
     QVERIFY(ping->PingStop->isHidden());
     QVERIFY(ping->PingCB->isEnabled());
     QVERIFY(!ping->Ani5->Active());
-    QVERIFY(m_form->PingThread.isNull());
+    QVERIFY(m_form->Slot(TTool::Ping).isNull());
     QCOMPARE(m_form->windowTitle(), kIdle);
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
     QCOMPARE(done, 1);
@@ -339,14 +324,16 @@ void TstMainWindow::stopWhileWaitingEndsOnceWithStopped() {
     worker = Worker();
     worker->wait = false;
     QVERIFY(Start(TTool::Ping, worker));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->PingThread.isNull() && !ping->PingStart->isHidden(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::Ping).isNull() && !ping->PingStart->isHidden(), 5000);
 }
 
 void TstMainWindow::twoWorkersReportOnlyToTheirOwnTabs() {
     TWhoisTab *whois = m_form->TabSheet1;
     TFingerTab *finger = m_form->TabSheet2;
     whois->WhoisCB1->setEditText(QStringLiteral("example.test"));
+    whois->WhoisCB2->setEditText(QStringLiteral("whois.example.test"));
     finger->FingerCB1->setEditText(QStringLiteral("user"));
+    finger->FingerCB2->setEditText(QStringLiteral("finger.example.test"));
     auto *a = Worker();
     a->status = QStringLiteral("Whois work");
     a->resolved = QStringLiteral("192.0.2.1");
@@ -388,7 +375,7 @@ void TstMainWindow::listSortingOffWhileRunning() {
     QCOMPARE(scan->lvPortScan->Cell(0, 0), QStringLiteral("80"));
 
     scan->ScanStop->click();
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->PortScanThread.isNull() && !scan->ScanStart->isHidden(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::PortScan).isNull() && !scan->ScanStart->isHidden(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(scan->lvPortScan->SortOnClick(), 5000);
     scan->lvPortScan->header()->sectionClicked(0);
     QCOMPARE(scan->lvPortScan->Cell(0, 0), QStringLiteral("22"));
@@ -401,8 +388,13 @@ void TstMainWindow::reverseNamesLeftWaitingAreMarkedNotPerformed() {
         {QStringLiteral("1"), QStringLiteral("192.0.2.1"), QStringLiteral("gw.example.test")});
     trace->lvTrace->AddRow({QStringLiteral("2"), QStringLiteral("192.0.2.2"), waiting});
     trace->lvTrace->AddRow({QStringLiteral("3"), QStringLiteral("192.0.2.3"), QString()});
-    m_form->SetTraceRunning(true);
-    m_form->TraceThreadDone();
+    // A run that ends while a row still waits for its reverse name.
+    m_form->Act_TracertClear->setChecked(false);
+    trace->TraceCB->setEditText(QStringLiteral("192.0.2.3"));
+    auto *worker = Worker();
+    worker->wait = false;
+    QVERIFY(Start(TTool::Trace, worker));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::Trace).isNull(), 5000);
     QCOMPARE(trace->lvTrace->Cell(0, 2), QStringLiteral("gw.example.test"));
     QCOMPARE(trace->lvTrace->Cell(1, 2), QStringLiteral("Reverse DNS not performed"));
     QCOMPARE(trace->lvTrace->Cell(2, 2), QString());
@@ -411,6 +403,7 @@ void TstMainWindow::reverseNamesLeftWaitingAreMarkedNotPerformed() {
 
 void TstMainWindow::closeStopsEveryToolWaitsThenSaves() {
     m_form->TabSheet1->WhoisCB1->setEditText(QStringLiteral("example.test"));
+    m_form->TabSheet1->WhoisCB2->setEditText(QStringLiteral("whois.example.test"));
     m_form->TabSheet3->ScanCB->setEditText(QStringLiteral("127.0.0.1"));
     m_form->TabSheet8->PingCB->setEditText(QStringLiteral("127.0.0.1"));
     QList<std::shared_ptr<TWorkerLife>> lives;
@@ -454,8 +447,8 @@ void TstMainWindow::exitEndsLoopWithoutCloseCheckOrSave() {
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(saves, 0);
     QVERIFY(!m_form->isHidden());
-    QVERIFY(!m_form->PingThread.isNull());
-    QVERIFY(m_form->PingThread->Running);
+    QVERIFY(!m_form->Slot(TTool::Ping).isNull());
+    QVERIFY(m_form->Slot(TTool::Ping)->Running);
 }
 
 void TstMainWindow::windowsMenuSwitchesTabs_data() {

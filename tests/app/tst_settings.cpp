@@ -4,6 +4,7 @@
 #include "app/SettingsCatalogue.h"
 #include "app/SysHelpers.h"
 #include "app/TForm1.h"
+#include "app/ToolController.h"
 #include "portscan/PortScanFullDataForm.h"
 
 #include <QtTest>
@@ -630,7 +631,7 @@ void TstSettings::restoreAppliesTheOptions() {
     } else if (effect == QLatin1String("whois-server-box")) {
         QVERIFY(!w.Find<QComboBox>("WhoisCB2")->isEnabled());
     } else if (effect == QLatin1String("history-length")) {
-        QCOMPARE(main.MaxItems, 20);
+        QCOMPARE(main.Controller->MaxItems, 20);
     } else if (effect == QLatin1String("cache-server")) {
         QVERIFY(!w.Find<QLineEdit>("LocalDNS")->isReadOnly());
         QCOMPARE(w.Find<QLabel>("AutoFindServerINFO")->text(),

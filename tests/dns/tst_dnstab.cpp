@@ -149,8 +149,8 @@ void TstDnsTab::startUp() {
     QCOMPARE(w.tab->DNSLabel->text(), QStringLiteral("Host name :"));
     QVERIFY(!w.tab->DNSCB_DNS->isEnabled());
     QVERIFY(!w.tab->Label51->isEnabled());
-    QVERIFY(w.form.DnsQuery1);
-    QVERIFY(w.form.WSocketDNS);
+    QVERIFY(w.form.TabSheet15->DnsQuery1);
+    QVERIFY(w.form.TabSheet15->WSocketDNS);
 }
 
 void TstDnsTab::navigation_data() {

@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "app/ToolController.h"
 #include "app/ToolThread.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
@@ -44,13 +45,15 @@ struct Window {
     }
     std::vector<std::shared_ptr<TWorkerLife>> lives;
     void Track() {
-        if (form.PortScanThread)
-            lives.push_back(form.PortScanThread->Life());
+        if (form.Controller->Worker(TTool::PortScan))
+            lives.push_back(form.Controller->Worker(TTool::PortScan)->Life());
     }
     Q_DISABLE_COPY_MOVE(Window)
 
     QString Status() const { return tab->PSStatusBar->PanelText(TPortScanTab::StatusPanel); }
-    bool Idle() const { return !form.PortScanThread && tab->ScanStart->isVisibleTo(tab); }
+    bool Idle() const {
+        return !form.Controller->Worker(TTool::PortScan) && tab->ScanStart->isVisibleTo(tab);
+    }
     void Scan(const QString &host, const QString &start, const QString &stop, const QString &simul = "1") {
         tab->ScanCB->setEditText(host);
         tab->ScanStartVal->setText(start);
@@ -148,7 +151,7 @@ void TstPortScanTab::enterScansAndKeepsHost() {
     w.tab->ScanStopVal->setText(QStringLiteral("100"));
     QTest::keyClick(w.tab->ScanStopVal, Qt::Key_Return);
     w.Track();
-    QVERIFY(w.form.PortScanThread);
+    QVERIFY(w.form.Controller->Worker(TTool::PortScan));
     QVERIFY(w.form.windowTitle().endsWith(QStringLiteral("Thread currently running: [Port Scan]")));
     QTRY_VERIFY_WITH_TIMEOUT(w.Idle(), kTimeout);
     QCOMPARE(w.Ports(), (QStringList{"7", "9", "13", "19", "21", "25", "37", "80"}));

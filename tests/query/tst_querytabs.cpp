@@ -34,7 +34,7 @@ const QString FingerPlan =
     QStringLiteral("Plan:\nTesting the Finger tab of Quorvix.\nSecond line of the plan.\n");
 
 // What both tabs have, by role.
-struct TQueryTab {
+struct QueryTabControls {
     QComboBox *query;
     QComboBox *server;
     QPushButton *start;
@@ -100,16 +100,16 @@ private Q_SLOTS:
     void cacheServerFromOptions();
 
 private:
-    TQueryTab Tab(const QString &tool) const;
+    QueryTabControls Tab(const QString &tool) const;
     void SetOption(QAction *action, bool on) const;
-    void Reset(const TQueryTab &t) const;
+    void Reset(const QueryTabControls &t) const;
 
     QTemporaryDir m_config;
     std::unique_ptr<TTDNSCache> m_cache;
     std::unique_ptr<TForm1> m_form;
 };
 
-TQueryTab TstQueryTabs::Tab(const QString &tool) const {
+QueryTabControls TstQueryTabs::Tab(const QString &tool) const {
     if (tool == QLatin1String("whois")) {
         TWhoisTab *w = m_form->TabSheet1;
         return {w->WhoisCB1,  w->WhoisCB2,       w->WhoisStart,
@@ -131,7 +131,7 @@ void TstQueryTabs::SetOption(QAction *action, bool on) const {
     QCOMPARE(action->isChecked(), on);
 }
 
-void TstQueryTabs::Reset(const TQueryTab &t) const {
+void TstQueryTabs::Reset(const QueryTabControls &t) const {
     t.query->clear();
     t.server->clear();
     t.clear->click();
@@ -157,7 +157,7 @@ void TstQueryTabs::init() {
         return;
     m_cache->SetLocalDNS(QStringLiteral("127.0.0.1"));
     for (const char *tool : {"whois", "finger"}) {
-        const TQueryTab t = Tab(QLatin1String(tool));
+        const QueryTabControls t = Tab(QLatin1String(tool));
         QVERIFY(t.Idle());
         Reset(t);
         SetOption(t.useCache, true);
@@ -207,7 +207,7 @@ void TstQueryTabs::answerShown() {
     QFETCH(QString, memoEnd);
     QFETCH(bool, cached);
 
-    const TQueryTab t = Tab(tool);
+    const QueryTabControls t = Tab(tool);
     SetOption(t.useCache, cache);
     t.memo->setPlainText(QStringLiteral("previous answer"));
     const int rowsBefore = m_cache->LVDNSCache->RowCount();
@@ -257,7 +257,7 @@ void TstQueryTabs::startRefused() {
     QFETCH(QString, status);
     QFETCH(bool, cleared);
 
-    const TQueryTab t = Tab(tool);
+    const QueryTabControls t = Tab(tool);
     t.memo->setPlainText(QStringLiteral("previous answer"));
     t.query->setEditText(query);
     t.server->setEditText(server);
@@ -301,7 +301,7 @@ void TstQueryTabs::failures() {
     QFETCH(QString, server);
     QFETCH(QString, status);
 
-    const TQueryTab t = Tab(tool);
+    const QueryTabControls t = Tab(tool);
     SetOption(t.useCache, cache);
     t.query->setEditText(QStringLiteral("someone"));
     t.server->setEditText(server);
@@ -314,7 +314,7 @@ void TstQueryTabs::failures() {
 }
 
 void TstQueryTabs::emptyAnswerKeepsMemo() {
-    const TQueryTab t = Tab(QStringLiteral("whois"));
+    const QueryTabControls t = Tab(QStringLiteral("whois"));
     SetOption(m_form->Act_WhoisClear, false);
     t.memo->setPlainText(QStringLiteral("kept from before"));
     t.query->setEditText(QStringLiteral("qvx.test"));
@@ -349,7 +349,7 @@ void TstQueryTabs::whoisServerDerived() {
     QFETCH(QString, derived);
     QFETCH(QString, status);
 
-    const TQueryTab t = Tab(QStringLiteral("whois"));
+    const QueryTabControls t = Tab(QStringLiteral("whois"));
     t.server->setEditText(QStringLiteral("whois.example.invalid"));
     SetOption(m_form->Act_WhoisBS, true);
     QVERIFY(!t.server->isEnabled());
@@ -371,7 +371,7 @@ void TstQueryTabs::whoisServerDerived() {
 }
 
 void TstQueryTabs::derivedServerBoxNotForTyping() {
-    const TQueryTab t = Tab(QStringLiteral("whois"));
+    const QueryTabControls t = Tab(QStringLiteral("whois"));
     SetOption(m_form->Act_WhoisBS, true);
     QVERIFY(!t.server->isEnabled());
     // A disabled box takes no keys.
@@ -393,7 +393,7 @@ void TstQueryTabs::stopEndsNeverClosingServer_data() {
 
 void TstQueryTabs::stopEndsNeverClosingServer() {
     QFETCH(QString, tool);
-    const TQueryTab t = Tab(tool);
+    const QueryTabControls t = Tab(tool);
     const QString endpoint = QStringLiteral("127.0.0.4:") + (t.tool == TTool::Finger ? "79" : "43");
     const qsizetype closesBefore = ServerLog(QStringLiteral("close"), endpoint).size();
     t.query->setEditText(QStringLiteral("held"));
@@ -422,7 +422,7 @@ void TstQueryTabs::stopDuringCacheLookup_data() {
 
 void TstQueryTabs::stopDuringCacheLookup() {
     QFETCH(QString, tool);
-    const TQueryTab t = Tab(tool);
+    const QueryTabControls t = Tab(tool);
     // A DNS server that never answers: the lookup lasts its whole time-out.
     m_cache->SetLocalDNS(QStringLiteral("127.0.0.4"));
     const qsizetype acceptsBefore =
@@ -441,7 +441,7 @@ void TstQueryTabs::stopDuringCacheLookup() {
 }
 
 void TstQueryTabs::floodKeepsWindowServing() {
-    const TQueryTab t = Tab(QStringLiteral("whois"));
+    const QueryTabControls t = Tab(QStringLiteral("whois"));
     m_form->PageControl1->setCurrentWidget(m_form->TabSheet1);
     t.query->setEditText(QStringLiteral("flood"));
     t.server->setEditText(QStringLiteral("127.0.0.7"));
@@ -453,9 +453,9 @@ void TstQueryTabs::floodKeepsWindowServing() {
 }
 
 void TstQueryTabs::closeStopsBothTools() {
-    const TQueryTab whois = Tab(QStringLiteral("whois"));
-    const TQueryTab finger = Tab(QStringLiteral("finger"));
-    for (const TQueryTab *t : {&finger, &whois}) {
+    const QueryTabControls whois = Tab(QStringLiteral("whois"));
+    const QueryTabControls finger = Tab(QStringLiteral("finger"));
+    for (const QueryTabControls *t : {&finger, &whois}) {
         t->query->setEditText(QStringLiteral("held"));
         t->server->setEditText(QStringLiteral("127.0.0.4"));
         t->start->click();

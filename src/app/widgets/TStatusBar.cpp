@@ -80,8 +80,13 @@ TStatusBar::PanelKind TStatusBar::Kind(int index) const {
 void TStatusBar::SetPanelText(int index, const QString &text) {
     if (index < 0 || index >= PanelCount())
         return;
-    if (auto *label = qobject_cast<QLabel *>(m_panels[size_t(index)].widget))
+    const Panel &panel = m_panels[size_t(index)];
+    if (auto *label = qobject_cast<QLabel *>(panel.widget)) {
         label->setText(text);
+        // A text wider than its panel can still be read whole.
+        if (panel.kind == PanelKind::Text)
+            label->setToolTip(text);
+    }
 }
 
 QString TStatusBar::PanelText(int index) const {

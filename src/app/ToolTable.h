@@ -1,0 +1,42 @@
+#pragma once
+
+#include <span>
+
+// Every tool of the window. The first eight run on workers and have a slot in
+// the running-thread registry, in the order in which the registry is walked
+// (caption, close check); DNS and Time run on the main thread.
+enum class TTool { Whois, Finger, PortScan, Trace, Ping, PingTrack, IPScan, NetStat, DNS, Time };
+inline constexpr int ThreadedToolCount = 8;
+inline constexpr int ToolCount = 10;
+
+inline constexpr bool IsThreaded(TTool tool) {
+    return int(tool) < ThreadedToolCount;
+}
+
+class QWidget;
+class TToolHost;
+
+// One row per tool: what the window, the controller, the options dialog and
+// the settings need to know of it. Adding a tool is one row here and its own
+// classes (engine, worker, tab).
+struct TToolRow {
+    TTool tool;
+    const char *caption;               // the tab's caption, with its accelerator
+    const char *title;                 // the tool's name in the Windows menu and in the component list
+    const char *sheet;                 // object name of the tab page
+    const char *windowsEntry;          // object name of its Windows menu entry
+    const char *componentKey;          // its name in the stored component list ("Show " + index)
+    const char *runningWord;           // its word in the caption while it runs; null for main-thread tools
+    const char *slotName;              // its slot in the running-thread registry; null for main-thread tools
+    const char *popup;                 // object name of the tab's pop-up menu
+    const char *optionsMenu;           // title of its own submenu of "Options", or null
+    const char *exports[2];            // its export actions (null when unused)
+    const char *section;               // its settings section
+    QWidget *(*make)(TToolHost *host); // builds the tab
+};
+
+// The tools in the order of the window's tabs.
+std::span<const TToolRow> ToolTable();
+const TToolRow &ToolRow(TTool tool);
+// The position of a tool's tab in the window (and of its component entry).
+int TabIndex(TTool tool);
