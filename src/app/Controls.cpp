@@ -5,10 +5,12 @@
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -99,6 +101,18 @@ QGroupBox *GroupBox(QWidget *parent, const char *name, const QString &title) {
     if (name)
         box->setObjectName(QLatin1String(name));
     return box;
+}
+
+QMenu *SubMenu(QMenu *parent, const char *name, const QString &title) {
+    QMenu *menu = parent->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+QAction *MenuEntry(QMenu *menu, const char *name, const QString &text) {
+    QAction *entry = menu->addAction(text);
+    entry->setObjectName(QLatin1String(name));
+    return entry;
 }
 
 QBoxLayout *ButtonColumn(QPushButton *start, QPushButton *stop, QPushButton *clear) {

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QBoxLayout;
+class QMenu;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -42,6 +44,9 @@ QGroupBox *GroupBox(QWidget *parent, const char *name, const QString &title);
 
 // The Start / Stop / Clear column at the top right of a tab: Start and Stop
 // share one place (Stop hidden while idle), Clear below them.
+// A submenu and a plain entry of a menu, named after their form names.
+QMenu *SubMenu(QMenu *parent, const char *name, const QString &title);
+QAction *MenuEntry(QMenu *menu, const char *name, const QString &text);
 QBoxLayout *ButtonColumn(QPushButton *start, QPushButton *stop, QPushButton *clear);
 
 } // namespace qvx::controls

@@ -412,7 +412,7 @@ void TOptionForm::UpdatePingTrackRepeat() {
 }
 
 void TOptionForm::UpdateNumberOfRepeatMenu() {
-    m_main->PingTrackRepeatMenu->setEnabled(!m_main->Act_IPTrackPersistent->isChecked());
+    m_main->TabSheet14->PingTrackRepeatMenu->setEnabled(!m_main->Act_IPTrackPersistent->isChecked());
 }
 
 void TOptionForm::PingTrackRepeatDelayChange() {

@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/FormAbout.h"
+#include "app/MainMenu.h"
 #include "app/OptionForm.h"
 #include "app/ToolController.h"
 #include "app/ToolTab.h"
@@ -54,8 +55,7 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     CreateActions();
     CreateTabs();
-    CreateMenus();
-    CreatePopupMenus();
+    qvx::BuildMainMenu(this);
     WireTabs();
     WireEnterKeys();
     WireActions();
@@ -147,203 +147,7 @@ QAction *TForm1::Action(const QString &name) const {
     return m_actions.value(name);
 }
 
-namespace {
-
-QMenu *SubMenu(QMenu *parent, const char *name, const QString &title) {
-    QMenu *menu = parent->addMenu(title);
-    menu->setObjectName(QLatin1String(name));
-    return menu;
-}
-
-QAction *Entry(QMenu *menu, const char *name, const QString &text) {
-    QAction *entry = menu->addAction(text);
-    entry->setObjectName(QLatin1String(name));
-    return entry;
-}
-
-// A menu entry that shows an action under another caption: it triggers the
-// action and follows its checked and enabled state.
-QAction *Mirror(QMenu *menu, const char *name, QAction *action, const QString &text) {
-    auto *mirror = new QAction(text, menu);
-    mirror->setObjectName(QLatin1String(name));
-    mirror->setCheckable(action->isCheckable());
-    mirror->setChecked(action->isChecked());
-    mirror->setEnabled(action->isEnabled());
-    QObject::connect(mirror, &QAction::triggered, action, [mirror, action] {
-        // The mirror toggled itself; the action does so on its own trigger.
-        mirror->setChecked(!mirror->isChecked());
-        action->trigger();
-    });
-    QObject::connect(action, &QAction::changed, mirror, [mirror, action] {
-        mirror->setChecked(action->isChecked());
-        mirror->setEnabled(action->isEnabled());
-        mirror->setVisible(action->isVisible());
-    });
-    menu->addAction(mirror);
-    return mirror;
-}
-
-} // namespace
-
-void TForm1::CreateMenus() {
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto act = [this](const char *name) { return Action(QLatin1String(name)); };
-
-    File1 = bar->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Save1 = SubMenu(File1, "Save1", QStringLiteral("Save..."));
-    for (const char *name :
-         {"Act_EXP_Whois", "Act_EXP_Finger", "Act_EXP_DNS", "Act_EXP_DNS_DUMP", "Act_EXP_IPMon",
-          "Act_EXP_Ping", "Act_EXP_Tracert", "Act_EXP_PortScan", "Act_EXP_IPScan"})
-        Save1->addAction(act(name));
-    File1->addSeparator();
-    File1->addAction(Act_EXIT);
-
-    Options1 = bar->addMenu(QStringLiteral("&Options"));
-    Options1->setObjectName(QStringLiteral("Options1"));
-    QMenu *whois = SubMenu(Options1, "Whois1", QStringLiteral("Whois"));
-    whois->addActions({Act_WhoisBS, act("Act_DNS_CACHE_Whois"), Act_WhoisClear});
-    // The IP Monitor shares the Ping entry: both are ping tools.
-    QMenu *ping = SubMenu(Options1, "Ping2", QStringLiteral("Ping"));
-    QMenu *ipMonitor = SubMenu(ping, "IPMonitor2", QStringLiteral("IP Monitor"));
-    ipMonitor->addActions({act("Act_IPTrackRepeat"), Act_IPTrackPersistent, act("Act_IPTrackDNFP"),
-                           act("Act_NotifyIPMonitor"), Act_IPTrackClear});
-    ping->addSeparator();
-    ping->addActions({act("Act_PingDNFP"), act("Act_DNS_CACHE_Ping"), Act_PingClear});
-    QMenu *trace = SubMenu(Options1, "TraceRoute2", QStringLiteral("Trace Route"));
-    trace->addActions({act("Act_DNS_CACHE_Tracert"), Act_TracertClear});
-    QMenu *portScan = SubMenu(Options1, "PortScan1", QStringLiteral("Port Scan"));
-    Mirror(portScan, "PortScanFullDATADisplay1", Act_PortScanFullDATADisplay,
-           Act_PortScanFullDATADisplay->text() + QStringLiteral("..."));
-    portScan->addActions({act("Act_PortScanVRPD"), act("Act_PortScanCP"), Act_PortScanClear});
-    QMenu *ipScan = SubMenu(Options1, "IPScan2", QStringLiteral("IP Scan"));
-    QMenu *method = SubMenu(ipScan, "ScanMethod2", act("Act_IPScanSM")->text());
-    method->addAction(act("Act_IPScanSM_Ping"));
-    ipScan->addAction(Act_IPScanClear);
-    QMenu *netStats = SubMenu(Options1, "NetStats2", QStringLiteral("Net Stats"));
-    netStats->addAction(act("Act_NetStatFilterIP"));
-    Mirror(netStats, "NetStatFilterPort1", act("Act_NetStatFilterPort"), QStringLiteral("Filter Port = 0"));
-    QMenu *dnsCache = SubMenu(Options1, "DnsCache1", QStringLiteral("Dns Cache"));
-    dnsCache->addActions({act("Act_DNS_CACHE_Whois"), act("Act_DNS_CACHE_Finger"), act("Act_DNS_CACHE_Ping"),
-                          act("Act_DNS_CACHE_Tracert"), act("Act_DNS_CACHE_Time")});
-    dnsCache->addSeparator();
-    QAction *showCache = Entry(dnsCache, "ShowDNScacheWindows1", QStringLiteral("Show DNS cache Windows..."));
-    connect(showCache, &QAction::triggered, this, [this] {
-        if (TDNSCache)
-            TDNSCache->ShowCache(this);
-    });
-    Options1->addSeparator();
-    Options1->addActions({Act_Show_SysTray, Act_Show_MultiLines});
-    Options1->addSeparator();
-    Options1->addAction(Act_Show_Options);
-
-    Windows1 = bar->addMenu(QStringLiteral("&Windows"));
-    Windows1->setObjectName(QStringLiteral("Windows1"));
-    for (const TToolRow &row : ToolTable()) {
-        QWidget *page = Tab(row.tool);
-        connect(Entry(Windows1, row.windowsEntry, QString::fromLatin1(row.title)), &QAction::triggered, this,
-                [this, page] { ShowTab(page); });
-    }
-
-    Information1 = bar->addMenu(QStringLiteral("&Information"));
-    Information1->setObjectName(QStringLiteral("Information1"));
-    Information1->addAction(Act_Show_VersionH);
-    Information1->addAction(Act_Show_Email2support);
-    QMenu *web = SubMenu(Information1, "Webpages1", QStringLiteral("Web pages"));
-    web->addActions({Act_Show_Web_Corvalent, Act_Show_Web_QVX, Act_Show_Web_Version});
-    Information1->addSeparator();
-    Information1->addAction(Act_Show_About);
-
-    TrayPopup = new QMenu(this);
-    TrayPopup->setObjectName(QStringLiteral("TrayPopup"));
-    TrayPopup->addAction(Act_Show_Options);
-    TrayPopup->addMenu(Information1);
-    TrayPopup->addSeparator();
-    TrayPopup->addAction(Act_EXIT);
-}
-
-void TForm1::CreatePopupMenus() {
-    const auto act = [this](const char *name) { return Action(QLatin1String(name)); };
-    const auto popup = [this](const char *name, std::initializer_list<QWidget *> owners) {
-        auto *menu = new QMenu(this);
-        menu->setObjectName(QLatin1String(name));
-        for (QWidget *owner : owners) {
-            owner->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(owner, &QWidget::customContextMenuRequested, menu,
-                    [menu, owner](const QPoint &at) { menu->popup(owner->mapToGlobal(at)); });
-        }
-        return menu;
-    };
-    // List views show their menu over their rows, not over the header.
-    const auto viewport = [](QAbstractScrollArea *view) { return view->viewport(); };
-
-    WhoisPopup = popup("WhoisPopup", {TabSheet1, TabSheet1->Memo1});
-    WhoisPopup->addActions({Act_WhoisBS, act("Act_DNS_CACHE_Whois"), act("Act_EXP_Whois"), Act_WhoisClear});
-
-    FingerPopup = popup("FingerPopup", {TabSheet2, TabSheet2->Memo2});
-    FingerPopup->addActions({act("Act_DNS_CACHE_Finger"), act("Act_EXP_Finger")});
-
-    DNSPopup = popup("DNSPopup", {TabSheet15, viewport(TabSheet15->lvDNS), TabSheet15->DumpDNS});
-    DNSPopup->addActions({act("Act_EXP_DNS"), act("Act_EXP_DNS_DUMP")});
-
-    PingTrackPopup = popup("PingTrackPopup", {TabSheet14, viewport(TabSheet14->lvPingTrack)});
-    PingTrackPopup->addAction(act("Act_IPTrackRepeat"));
-    QMenu *delay = SubMenu(PingTrackPopup, "DelaytoRePing1", QStringLiteral("Delay to RePing (s)"));
-    SubMenu(delay, "DelayCurrent1", QStringLiteral("Current"))->addAction(act("Act_IPTrackDelayVal"));
-    delay->addSeparator();
-    delay->addActions({act("Act_IPTrackDelay_10"), act("Act_IPTrackDelay_30"), act("Act_IPTrackDelay_60"),
-                       act("Act_IPTrackDelay_120")});
-    PingTrackRepeatMenu =
-        SubMenu(PingTrackPopup, "NumberofRepeattodo1", QStringLiteral("Number of Repeat to do"));
-    SubMenu(PingTrackRepeatMenu, "RepeatCurrent1", QStringLiteral("Current"))
-        ->addAction(act("Act_IPTrackRepeatVal"));
-    PingTrackRepeatMenu->addSeparator();
-    PingTrackRepeatMenu->addActions(
-        {act("Act_IPTrackRepeat_10"), act("Act_IPTrackRepeat_50"), act("Act_IPTrackRepeat_100")});
-    PingTrackRepeatMenu->setEnabled(!Act_IPTrackPersistent->isChecked());
-    PingTrackPopup->addActions({Act_IPTrackPersistent, act("Act_IPTrackDNFP"), act("Act_NotifyIPMonitor"),
-                                act("Act_EXP_IPMon"), Act_IPTrackClear});
-
-    PingPopup = popup("PingPopup", {TabSheet8, viewport(TabSheet8->lvPing)});
-    QMenu *count = SubMenu(PingPopup, "NumberofPing1", act("Act_PingNBPTD")->text());
-    SubMenu(count, "PingCurrent1", act("Act_PingCurr")->text())->addAction(act("Act_PingCurrVal"));
-    count->addSeparator();
-    for (const char *name : {"Act_PingNB1", "Act_PingNB5", "Act_PingNB10", "Act_PingNB20", "Act_PingNB50",
-                             "Act_PingNB100", "Act_PingNB500"})
-        count->addAction(act(name));
-    PingPopup->addActions(
-        {act("Act_PingDNFP"), act("Act_DNS_CACHE_Ping"), act("Act_EXP_Ping"), Act_PingClear});
-
-    TracePopup = popup("TracePopup", {TabSheet4, viewport(TabSheet4->lvTrace)});
-    Entry(TracePopup, "AddthisIPtotheIPmonitor3", QStringLiteral("Add selected IP to the IP monitor"));
-    Entry(TracePopup, "AddthisHosttotheIPmonitor1", QStringLiteral("Add selected Host to the IP monitor"));
-    TracePopup->addSeparator();
-    TracePopup->addActions({act("Act_DNS_CACHE_Tracert"), act("Act_EXP_Tracert"), Act_TracertClear});
-
-    PortScanPopup = popup("PortScanPopup", {TabSheet3, viewport(TabSheet3->lvPortScan)});
-    PortScanPopup->addActions({Act_PortScanFullDATADisplay, act("Act_PortScanVRPD"), act("Act_PortScanCP"),
-                               act("Act_EXP_PortScan"), Act_PortScanClear});
-
-    IPScanPopup = popup("IPScanPopup", {viewport(TabSheet11->IPresult)});
-    Entry(IPScanPopup, "AddthisIPtotheIPmonitor1", QStringLiteral("Add selected IP to the IP monitor"));
-    Entry(IPScanPopup, "AddthisHosttotheIPmonitor2", QStringLiteral("Add selected Host to the IP monitor"));
-    Entry(IPScanPopup, "TraceRoutetothisIP1", QStringLiteral("Trace Route to this IP"));
-    IPScanPopup->addSeparator();
-    SubMenu(IPScanPopup, "ScanMethod1", act("Act_IPScanSM")->text())->addAction(act("Act_IPScanSM_Ping"));
-    IPScanPopup->addActions({act("Act_EXP_IPScan"), Act_IPScanClear});
-
-    NetStatPopup = popup("NetStatPopup", {TabSheet6, viewport(TabSheet6->LV_NETSTAT)});
-    NetStatPopup->addActions({act("Act_NetStatFilterIP"), act("Act_NetStatFilterPort")});
-
-    TimePopup = popup("TimePopup", {TabSheet18, viewport(TabSheet18->lvTime)});
-    TimePopup->addActions(
-        {act("Act_DNS_CACHE_Time"), act("Act_TimeAddAllToCombo"), act("Act_TimeAddAllAUTO")});
-}
-
 void TForm1::WireTabs() {
-    connect(Act_IPTrackPersistent, &QAction::triggered, this,
-            [this] { PingTrackRepeatMenu->setEnabled(!Act_IPTrackPersistent->isChecked()); });
     connect(Act_PortScanFullDATADisplay, &QAction::triggered, this, [this] {
         if (PortScanFullDataForm)
             PortScanFullDataForm->setVisible(Act_PortScanFullDATADisplay->isChecked());

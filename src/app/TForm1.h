@@ -102,26 +102,13 @@ public:
     QAction *Act_IPTrackPersistent = nullptr;
     QAction *Act_PortScanFullDATADisplay = nullptr;
 
-    // Menus: the main menu, the pop-up menu of each tab and the tray's.
+    // Menus: the main menu and the tray's; each tab carries its own pop-up.
     QMenu *File1 = nullptr;
     QMenu *Save1 = nullptr;
     QMenu *Options1 = nullptr;
     QMenu *Windows1 = nullptr;
     QMenu *Information1 = nullptr;
-    QMenu *WhoisPopup = nullptr;
-    QMenu *FingerPopup = nullptr;
-    QMenu *DNSPopup = nullptr;
-    QMenu *PingTrackPopup = nullptr;
-    QMenu *PingPopup = nullptr;
-    QMenu *TracePopup = nullptr;
-    QMenu *PortScanPopup = nullptr;
-    QMenu *IPScanPopup = nullptr;
-    QMenu *NetStatPopup = nullptr;
-    QMenu *TimePopup = nullptr;
     QMenu *TrayPopup = nullptr;
-    // The IP Monitor entry "Number of Repeat to do", enabled only when not
-    // persistent.
-    QMenu *PingTrackRepeatMenu = nullptr;
     // The tray icon exists only once it has been shown.
     QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
 
@@ -168,8 +155,6 @@ private:
     void FormCreate();
     void CreateTabs();
     void CreateActions();
-    void CreateMenus();
-    void CreatePopupMenus();
     void WireTabs();
     void WireEnterKeys();
     void WireActions();

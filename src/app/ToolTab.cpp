@@ -1,9 +1,27 @@
 #include "app/ToolTab.h"
 
+#include "app/ToolHost.h"
+
+#include <QMenu>
 #include <QPushButton>
 
 TToolTab::TToolTab(TTool tool, TToolHost *host, QWidget *parent)
     : QWidget(parent), m_tool(tool), m_host(host) {}
+
+QAction *TToolTab::Act(const char *name) const {
+    return m_host->Action(name);
+}
+
+QMenu *TToolTab::MakePopup(std::initializer_list<QWidget *> owners) {
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QLatin1String(ToolRow(m_tool).popup));
+    for (QWidget *owner : owners) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, m_popup,
+                [this, owner](const QPoint &at) { m_popup->popup(owner->mapToGlobal(at)); });
+    }
+    return m_popup;
+}
 
 void TToolTab::SwitchRunning(const QList<QWidget *> &inputs, QPushButton *start, QPushButton *stop,
                              bool running) {

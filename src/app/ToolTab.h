@@ -5,7 +5,9 @@
 #include <QList>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QPushButton;
 class TAnimate;
 class TListView;
@@ -44,9 +46,14 @@ public:
     virtual void SetRunning(bool running) = 0;
     // Boxes in which Enter clicks the tab's Start (when Start can be clicked).
     virtual QList<QWidget *> EnterBoxes() const { return {}; }
+    // The tab's pop-up menu, named in the table of tools.
+    QMenu *Popup() const { return m_popup; }
 
 protected:
     TToolHost *Host() const { return m_host; }
+    QAction *Act(const char *name) const;
+    // Makes the tab's pop-up menu, shown over each of `owners`.
+    QMenu *MakePopup(std::initializer_list<QWidget *> owners);
     // The common running switch: `inputs` follow idle, Start and Stop swap.
     static void SwitchRunning(const QList<QWidget *> &inputs, QPushButton *start, QPushButton *stop,
                               bool running);
@@ -54,4 +61,5 @@ protected:
 private:
     TTool m_tool;
     TToolHost *m_host;
+    QMenu *m_popup = nullptr;
 };

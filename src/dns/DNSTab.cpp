@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -96,6 +97,8 @@ TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, 
     // Connected once the items exist: filling the list selects its first item.
     connect(DNSMethode, &QComboBox::currentIndexChanged, this, &TDNSTab::DNSMethodeChange);
     connect(DNSStart, &QPushButton::clicked, this, &TDNSTab::DNSStartClick);
+
+    MakePopup({this, lvDNS->viewport(), DumpDNS})->addActions({Act("Act_EXP_DNS"), Act("Act_EXP_DNS_DUMP")});
 
     DnsQuery1 = new TDnsQuery(this);
     DnsQuery1->setObjectName(QStringLiteral("DnsQuery1"));

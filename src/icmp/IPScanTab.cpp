@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -98,6 +99,7 @@ TIPScanTab::TIPScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::IPSca
     layout->addWidget(IPScanPages, 1);
     layout->addWidget(IPScanStatusBar);
 
+    BuildPopup();
     connect(IPScanStart, &QPushButton::clicked, this, &TIPScanTab::IPScanStartClick);
     connect(IPScanStop, &QPushButton::clicked, this, &TIPScanTab::IPScanStopClick);
     connect(IPScanClear, &QPushButton::clicked, this, &TIPScanTab::IPScanClearClick);
@@ -209,6 +211,16 @@ QWidget *TIPScanTab::MakeResultPage() {
     auto *layout = new QVBoxLayout(TabSheet13);
     layout->addWidget(IPresult);
     return TabSheet13;
+}
+
+void TIPScanTab::BuildPopup() {
+    QMenu *popup = MakePopup({IPresult->viewport()});
+    MenuEntry(popup, "AddthisIPtotheIPmonitor1", QStringLiteral("Add selected IP to the IP monitor"));
+    MenuEntry(popup, "AddthisHosttotheIPmonitor2", QStringLiteral("Add selected Host to the IP monitor"));
+    MenuEntry(popup, "TraceRoutetothisIP1", QStringLiteral("Trace Route to this IP"));
+    popup->addSeparator();
+    SubMenu(popup, "ScanMethod1", Act("Act_IPScanSM")->text())->addAction(Act("Act_IPScanSM_Ping"));
+    popup->addActions({Act("Act_EXP_IPScan"), Act("Act_IPScanClear")});
 }
 
 void TIPScanTab::IPScanStartClick() {

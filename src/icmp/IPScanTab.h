@@ -82,4 +82,5 @@ public:
 private:
     QWidget *MakeRangePage();
     QWidget *MakeResultPage();
+    void BuildPopup();
 };

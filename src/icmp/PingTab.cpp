@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace qvx::controls;
@@ -109,6 +110,16 @@ TPingTab::TPingTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Ping, hos
     connect(PingStart, &QPushButton::clicked, this, &TPingTab::PingStartClick);
     connect(PingStop, &QPushButton::clicked, this, &TPingTab::PingStopClick);
     connect(PingClear, &QPushButton::clicked, this, &TPingTab::PingClearClick);
+
+    QMenu *popup = MakePopup({this, lvPing->viewport()});
+    QMenu *count = SubMenu(popup, "NumberofPing1", Act("Act_PingNBPTD")->text());
+    SubMenu(count, "PingCurrent1", Act("Act_PingCurr")->text())->addAction(Act("Act_PingCurrVal"));
+    count->addSeparator();
+    for (const char *name : {"Act_PingNB1", "Act_PingNB5", "Act_PingNB10", "Act_PingNB20", "Act_PingNB50",
+                             "Act_PingNB100", "Act_PingNB500"})
+        count->addAction(Act(name));
+    popup->addActions(
+        {Act("Act_PingDNFP"), Act("Act_DNS_CACHE_Ping"), Act("Act_EXP_Ping"), Act("Act_PingClear")});
 }
 
 void TPingTab::PingStartClick() {

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace qvx::controls;
@@ -65,6 +66,26 @@ TPingTrackTab::TPingTrackTab(TToolHost *host, QWidget *parent) : TToolTab(TTool:
     connect(PingTrackStart, &QPushButton::clicked, this, &TPingTrackTab::PingTrackStartClick);
     connect(PingTrackStop, &QPushButton::clicked, this, &TPingTrackTab::PingTrackStopClick);
     connect(PingTrackClear, &QPushButton::clicked, this, &TPingTrackTab::PingTrackClearClick);
+
+    QMenu *popup = MakePopup({this, lvPingTrack->viewport()});
+    popup->addAction(Act("Act_IPTrackRepeat"));
+    QMenu *delay = SubMenu(popup, "DelaytoRePing1", QStringLiteral("Delay to RePing (s)"));
+    SubMenu(delay, "DelayCurrent1", QStringLiteral("Current"))->addAction(Act("Act_IPTrackDelayVal"));
+    delay->addSeparator();
+    delay->addActions({Act("Act_IPTrackDelay_10"), Act("Act_IPTrackDelay_30"), Act("Act_IPTrackDelay_60"),
+                       Act("Act_IPTrackDelay_120")});
+    PingTrackRepeatMenu = SubMenu(popup, "NumberofRepeattodo1", QStringLiteral("Number of Repeat to do"));
+    SubMenu(PingTrackRepeatMenu, "RepeatCurrent1", QStringLiteral("Current"))
+        ->addAction(Act("Act_IPTrackRepeatVal"));
+    PingTrackRepeatMenu->addSeparator();
+    PingTrackRepeatMenu->addActions(
+        {Act("Act_IPTrackRepeat_10"), Act("Act_IPTrackRepeat_50"), Act("Act_IPTrackRepeat_100")});
+    QAction *persistent = Act("Act_IPTrackPersistent");
+    PingTrackRepeatMenu->setEnabled(!persistent->isChecked());
+    connect(persistent, &QAction::triggered, this,
+            [this, persistent] { PingTrackRepeatMenu->setEnabled(!persistent->isChecked()); });
+    popup->addActions({persistent, Act("Act_IPTrackDNFP"), Act("Act_NotifyIPMonitor"), Act("Act_EXP_IPMon"),
+                       Act("Act_IPTrackClear")});
 }
 
 void TPingTrackTab::PingTrackStartClick() {

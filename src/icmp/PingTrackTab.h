@@ -3,6 +3,7 @@
 #include "app/ToolTab.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class TAnimate;
@@ -38,6 +39,9 @@ public:
     static constexpr int RepeatPanel = 1;
     static constexpr int GaugePanel = 2;
     static constexpr int StatusPanel = 4;
+    // The pop-up entry "Number of Repeat to do", enabled only when not
+    // persistent.
+    QMenu *PingTrackRepeatMenu = nullptr;
 
     // Columns of a server row.
     enum Column { ColServer, ColIP, ColBytes, ColTime, ColTTL, ColErrorMessage, ColError };

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace qvx::controls;
@@ -31,11 +32,7 @@ TTraceTab::TTraceTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Trace, 
                        {QStringLiteral("Hop"), QStringLiteral("IP Address"), QStringLiteral("Hostname"),
                         QStringLiteral("Time"), QStringLiteral("Error Message")},
                        {40, 110, 200, 70, 150}, true);
-    TracertStatusBar = StatusBar(this, "TracertStatusBar");
-    TracertStatusBar->AddLabel(QStringLiteral("Resolved"));
-    TracertStatusBar->AddText(90, Qt::AlignHCenter);
-    TracertStatusBar->AddLabel(QStringLiteral("Status"));
-    TracertStatusBar->AddText(350);
+    TracertStatusBar = ResolvedStatusBar(this, "TracertStatusBar", ResolvedPanel, StatusPanel);
 
     auto *inputs = new QGridLayout;
     inputs->addWidget(Label11, 0, 0);
@@ -57,6 +54,12 @@ TTraceTab::TTraceTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Trace, 
     connect(TraceStart, &QPushButton::clicked, this, &TTraceTab::TraceStartClick);
     connect(TraceStop, &QPushButton::clicked, this, &TTraceTab::TraceStopClick);
     connect(TraceClear, &QPushButton::clicked, this, &TTraceTab::TraceClearClick);
+
+    QMenu *popup = MakePopup({this, lvTrace->viewport()});
+    MenuEntry(popup, "AddthisIPtotheIPmonitor3", QStringLiteral("Add selected IP to the IP monitor"));
+    MenuEntry(popup, "AddthisHosttotheIPmonitor1", QStringLiteral("Add selected Host to the IP monitor"));
+    popup->addSeparator();
+    popup->addActions({Act("Act_DNS_CACHE_Tracert"), Act("Act_EXP_Tracert"), Act("Act_TracertClear")});
 }
 
 void TTraceTab::TraceStartClick() {

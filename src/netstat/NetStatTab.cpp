@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -90,6 +91,8 @@ TNetStatTab::TNetStatTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Net
     layout->addLayout(buttons);
     layout->addWidget(NetStatPages, 1);
 
+    MakePopup({this, LV_NETSTAT->viewport()})
+        ->addActions({Act("Act_NetStatFilterIP"), Act("Act_NetStatFilterPort")});
     connect(NetStatStart, &QPushButton::clicked, this, &TNetStatTab::NetStatStartClick);
     connect(NetStatStop, &QPushButton::clicked, this, &TNetStatTab::NetStatStopClick);
 }

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -65,6 +66,9 @@ TPortScanTab::TPortScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::P
     layout->addWidget(lvPortScan, 1);
     layout->addWidget(PSStatusBar);
 
+    MakePopup({this, lvPortScan->viewport()})
+        ->addActions({Act("Act_PortScanFullDATADisplay"), Act("Act_PortScanVRPD"), Act("Act_PortScanCP"),
+                      Act("Act_EXP_PortScan"), Act("Act_PortScanClear")});
     connect(ScanStart, &QPushButton::clicked, this, &TPortScanTab::ScanStartClick);
     connect(ScanStop, &QPushButton::clicked, this, &TPortScanTab::ScanStopClick);
     connect(ScanClear, &QPushButton::clicked, this, &TPortScanTab::ScanClearClick);

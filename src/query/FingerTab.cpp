@@ -3,6 +3,8 @@
 #include "app/ToolHost.h"
 #include "query/QueryThread.h"
 
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 TFingerTab::TFingerTab(TToolHost *host, QWidget *parent)
@@ -16,6 +18,7 @@ TFingerTab::TFingerTab(TToolHost *host, QWidget *parent)
     connect(FingerStart, &QPushButton::clicked, this, &TFingerTab::FingerStartClick);
     connect(FingerStop, &QPushButton::clicked, this, &TFingerTab::FingerStopClick);
     connect(FingerClear, &QPushButton::clicked, this, &TFingerTab::FingerClearClick);
+    MakePopup({this, Memo2})->addActions({Act("Act_DNS_CACHE_Finger"), Act("Act_EXP_Finger")});
 }
 
 void TFingerTab::FingerStartClick() {

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 TWhoisTab::TWhoisTab(TToolHost *host, QWidget *parent)
@@ -19,6 +21,9 @@ TWhoisTab::TWhoisTab(TToolHost *host, QWidget *parent)
     connect(WhoisStart, &QPushButton::clicked, this, &TWhoisTab::WhoisStartClick);
     connect(WhoisStop, &QPushButton::clicked, this, &TWhoisTab::WhoisStopClick);
     connect(WhoisClear, &QPushButton::clicked, this, &TWhoisTab::WhoisClearClick);
+    MakePopup({this, Memo1})
+        ->addActions(
+            {Act("Act_WhoisBS"), Act("Act_DNS_CACHE_Whois"), Act("Act_EXP_Whois"), Act("Act_WhoisClear")});
     // While the server is derived from the query, the server box is not for typing.
     if (QAction *derive = Host()->Action("Act_WhoisBS"))
         connect(derive, &QAction::toggled, this, [this] {

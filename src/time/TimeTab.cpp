@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace qvx::controls;
@@ -68,6 +69,8 @@ TTimeTab::TTimeTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Time, hos
     layout->addWidget(TimeStatusBar);
 
     connect(TimeClear, &QPushButton::clicked, this, &TTimeTab::TimeClearClick);
+    MakePopup({this, lvTime->viewport()})
+        ->addActions({Act("Act_DNS_CACHE_Time"), Act("Act_TimeAddAllToCombo"), Act("Act_TimeAddAllAUTO")});
 }
 
 TToolControls TTimeTab::Controls() const {

@@ -5,6 +5,7 @@
 #include "app/SysHelpers.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
+#include "icmp/PingTrackTab.h"
 #include "portscan/PortScanFullDataForm.h"
 
 #include <QtTest>
@@ -622,7 +623,7 @@ void TstSettings::restoreAppliesTheOptions() {
             QVERIFY2(w.Find<QWidget>(name)->isEnabled(), name);
     } else if (effect == QLatin1String("persistent-action")) {
         QVERIFY(!main.Act_IPTrackPersistent->isChecked());
-        QVERIFY(main.PingTrackRepeatMenu->isEnabled());
+        QVERIFY(main.TabSheet14->PingTrackRepeatMenu->isEnabled());
         // Re-pinging is off, so the repeat count stays out of reach.
         QVERIFY(!w.Find<QLineEdit>("PingTrackRepeatNB")->isEnabled());
     } else if (effect == QLatin1String("current-ping-count")) {
@@ -648,18 +649,18 @@ void TstSettings::persistentFromTheMenu() {
     const WindowSet w;
     QAction *persistent = w.main->Act_IPTrackPersistent;
     QVERIFY(persistent->isChecked());
-    QVERIFY(!w.main->PingTrackRepeatMenu->isEnabled());
+    QVERIFY(!w.main->TabSheet14->PingTrackRepeatMenu->isEnabled());
     persistent->trigger();
     QVERIFY(w.Find<QRadioButton>("PingTrackNBRepeat")->isChecked());
     QVERIFY(w.Find<QLineEdit>("PingTrackRepeatNB")->isEnabled());
-    QVERIFY(w.main->PingTrackRepeatMenu->isEnabled());
+    QVERIFY(w.main->TabSheet14->PingTrackRepeatMenu->isEnabled());
     persistent->trigger();
     QVERIFY(w.Find<QRadioButton>("PingTrackPersistant")->isChecked());
     QVERIFY(!w.Find<QLineEdit>("PingTrackRepeatNB")->isEnabled());
-    QVERIFY(!w.main->PingTrackRepeatMenu->isEnabled());
+    QVERIFY(!w.main->TabSheet14->PingTrackRepeatMenu->isEnabled());
     w.Find<QRadioButton>("PingTrackNBRepeat")->click();
     QVERIFY(!persistent->isChecked());
-    QVERIFY(w.main->PingTrackRepeatMenu->isEnabled());
+    QVERIFY(w.main->TabSheet14->PingTrackRepeatMenu->isEnabled());
 }
 
 void TstSettings::storedLayout_data() {
