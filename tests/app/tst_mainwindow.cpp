@@ -6,6 +6,7 @@
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 #include "icmp/PingTab.h"
+#include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
 #include "portscan/PortScanTab.h"
 #include "query/FingerTab.h"
@@ -85,6 +86,14 @@ private Q_SLOTS:
     void windowsMenuSwitchesTabs_data();
     void windowsMenuSwitchesTabs();
     void optionActionsStartWithTheirDesignedState();
+
+    // The lifecycle of runs, each as the race it is.
+    void startOnBusySlotDoesNothing();
+    void enterOnRunningIpMonitorStartsNothing();
+    void startQueuedDuringThreadDoneWaitsForTheLastSteps();
+    void secondCloseDuringTheWaitIsIgnored();
+    void closeEndsTheProgramWithAnotherWindowShown();
+    void notBuiltToolSaysSo();
 
 private:
     // The common Start of a tool, with a test worker in place of the tool's.
@@ -449,6 +458,11 @@ void TstMainWindow::exitEndsLoopWithoutCloseCheckOrSave() {
     QVERIFY(!m_form->isHidden());
     QVERIFY(!m_form->Slot(TTool::Ping).isNull());
     QVERIFY(m_form->Slot(TTool::Ping)->Running);
+    // The program then ends every worker before a window goes.
+    auto life = worker->Life();
+    m_form->Controller->Shutdown();
+    QVERIFY(life->Ended());
+    m_form.reset();
 }
 
 void TstMainWindow::windowsMenuSwitchesTabs_data() {
@@ -497,6 +511,121 @@ void TstMainWindow::optionActionsStartWithTheirDesignedState() {
                             QStringLiteral("Act_DNS_CACHE_Time")};
     expected.sort();
     QCOMPARE(checked, expected);
+}
+
+void TstMainWindow::startOnBusySlotDoesNothing() {
+    TPingTab *ping = m_form->TabSheet8;
+    ping->PingCB->setEditText(QStringLiteral("127.0.0.1"));
+    auto *first = Worker();
+    QVERIFY(Start(TTool::Ping, first));
+    QTRY_COMPARE_WITH_TIMEOUT(ping->lvPing->RowCount(), 1, 5000);
+    // A second Start reaching the tab (a queued click on the hidden button)
+    // makes no worker, clears nothing and leaves the first run registered.
+    int made = 0;
+    m_form->Controller->WorkerFactory = [&made](TTool) -> TToolThread * {
+        ++made;
+        return nullptr;
+    };
+    ping->PingStart->click();
+    QCOMPARE(made, 0);
+    QCOMPARE(m_form->Slot(TTool::Ping).data(), first);
+    QCOMPARE(ping->lvPing->RowCount(), 1);
+    QVERIFY(ping->Ani5->Active());
+}
+
+void TstMainWindow::enterOnRunningIpMonitorStartsNothing() {
+    TPingTrackTab *monitor = m_form->TabSheet14;
+    monitor->lvPingTrack->AddRow({QStringLiteral("192.0.2.1")});
+    auto *first = Worker();
+    QVERIFY(Start(TTool::PingTrack, first));
+    QVERIFY(monitor->PingTrackStart->isHidden());
+    int made = 0;
+    m_form->Controller->WorkerFactory = [&made](TTool) -> TToolThread * {
+        ++made;
+        return nullptr;
+    };
+    monitor->PingTrackServer->setFocus();
+    QTest::keyClick(monitor->PingTrackServer, Qt::Key_Return);
+    QCOMPARE(made, 0);
+    QCOMPARE(m_form->Slot(TTool::PingTrack).data(), first);
+    QCOMPARE(monitor->lvPingTrack->RowCount(), 1);
+    QCOMPARE(m_form->windowTitle(), Running(QStringLiteral("IP Monitor")));
+}
+
+void TstMainWindow::startQueuedDuringThreadDoneWaitsForTheLastSteps() {
+    TPingTab *ping = m_form->TabSheet8;
+    ping->PingCB->setEditText(QStringLiteral("127.0.0.1"));
+    auto *first = Worker();
+    first->wait = false;
+    auto *second = Worker();
+    second->status = QStringLiteral("Second run");
+    auto firstLife = first->Life();
+    // The second click of a double click arrives while the first run ends.
+    first->OnTerminate = [this, ping, second] {
+        m_form->Controller->WorkerFactory = [second](TTool) -> TToolThread * { return second; };
+        QTimer::singleShot(0, ping->PingStart, &QPushButton::click);
+        m_form->PingThreadDone();
+    };
+    QVERIFY(Start(TTool::Ping, first));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Slot(TTool::Ping).data() == second, 5000);
+    m_form->Controller->WorkerFactory = nullptr;
+    // The first run's last steps (sorting back on) landed before the second began.
+    QVERIFY(firstLife->Ended());
+    QTRY_COMPARE_WITH_TIMEOUT(ping->PingStatusBar->PanelText(TPingTab::StatusPanel),
+                              QStringLiteral("Second run"), 5000);
+    QVERIFY(!ping->lvPing->SortOnClick());
+    QVERIFY(ping->PingStart->isHidden());
+}
+
+void TstMainWindow::secondCloseDuringTheWaitIsIgnored() {
+    TPingTab *ping = m_form->TabSheet8;
+    ping->PingCB->setEditText(QStringLiteral("127.0.0.1"));
+    auto *worker = Worker();
+    worker->reportAfterStop = true;
+    bool enabledDuringWait = true;
+    bool secondClose = true;
+    worker->OnTerminate = [this, &enabledDuringWait, &secondClose] {
+        enabledDuringWait = m_form->isEnabled();
+        // A close event of its own, as the window system or the tray sends it.
+        QCloseEvent event;
+        QCoreApplication::sendEvent(m_form.get(), &event);
+        secondClose = event.isAccepted();
+        m_form->PingThreadDone();
+    };
+    QVERIFY(Start(TTool::Ping, worker));
+    int saves = 0;
+    m_form->OnSaveAllSettings = [&saves] { ++saves; };
+    QVERIFY(m_form->close());
+    QVERIFY(!enabledDuringWait);
+    QVERIFY(!secondClose);
+    QCOMPARE(saves, 1);
+    QCOMPARE(ping->PingStatusBar->PanelText(TPingTab::StatusPanel), QStringLiteral("Stopped"));
+}
+
+void TstMainWindow::closeEndsTheProgramWithAnotherWindowShown() {
+    // A window of its own stays shown (the DNS cache window, About, Options):
+    // closing the main window still ends the loop.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Other window"));
+    other.show();
+    int saves = 0;
+    m_form->OnSaveAllSettings = [&saves] { ++saves; };
+    QTimer::singleShot(0, m_form.get(), &QWidget::close);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(saves, 1);
+}
+
+void TstMainWindow::notBuiltToolSaysSo() {
+    // A tool whose worker is not part of this build says so and starts nothing.
+    TPingTab *ping = m_form->TabSheet8;
+    ping->PingCB->setEditText(QStringLiteral("127.0.0.1"));
+    ping->PingStart->click();
+    QVERIFY(m_form->Slot(TTool::Ping).isNull());
+    QCOMPARE(ping->PingStatusBar->PanelText(TPingTab::StatusPanel),
+             QStringLiteral("Error : Ping is not available in this build"));
+    QVERIFY(!ping->PingStart->isHidden());
+    QVERIFY(!ping->Ani5->Active());
 }
 
 QTEST_MAIN(TstMainWindow)

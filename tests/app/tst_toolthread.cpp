@@ -32,11 +32,26 @@ protected:
 };
 
 class QuickWorker final : public TToolThread {
+public:
+    QString resolved = QStringLiteral("192.0.2.1");
+    QString status = QStringLiteral("Done");
+
 protected:
     void Execute() override {
-        SetResolved(QStringLiteral("192.0.2.1"));
-        SetStatus(QStringLiteral("Done"));
+        SetResolved(resolved);
+        SetStatus(status);
         Succeeded = true;
+    }
+};
+
+// Its completion comes before it waits, as a lookup that ends at once does:
+// the wait must see it.
+class EarlyCompletionWorker final : public TToolThread {
+protected:
+    void Execute() override {
+        SignalEvent();
+        WaitEvent();
+        SetStatus(QStringLiteral("Woke"));
     }
 };
 
@@ -48,6 +63,7 @@ class TstToolThread : public QObject {
 private Q_SLOTS:
     void stopWhileWaitingShowsStoppedAfterDone();
     void workerReportsOnlyToItsOwnBar();
+    void completionBeforeWaitIsKept();
     void sortingOffWhileRunning();
     void stopWakesDispatchingWait();
 };
@@ -85,17 +101,41 @@ void TstToolThread::workerReportsOnlyToItsOwnBar() {
         bar->AddLabel(QStringLiteral("Status"));
         bar->AddText(350);
     }
+    // Two workers at once, each with its own bar and texts.
     auto *a = new QuickWorker;
     a->StatusBar = &barA;
-    a->ResolvedPanel = 1;
-    a->StatusPanel = 3;
+    auto *b = new QuickWorker;
+    b->StatusBar = &barB;
+    b->resolved = QStringLiteral("198.51.100.2");
+    b->status = QStringLiteral("Finished");
+    for (QuickWorker *worker : {a, b}) {
+        worker->ResolvedPanel = 1;
+        worker->StatusPanel = 3;
+    }
     auto lifeA = a->Life();
+    auto lifeB = b->Life();
     a->Resume();
+    b->Resume();
     lifeA->WaitServingEvents();
+    lifeB->WaitServingEvents();
     QCOMPARE(barA.PanelText(1), QStringLiteral("192.0.2.1"));
     QCOMPARE(barA.PanelText(3), QStringLiteral("Done"));
-    QCOMPARE(barB.PanelText(1), QString());
-    QCOMPARE(barB.PanelText(3), QString());
+    QCOMPARE(barB.PanelText(1), QStringLiteral("198.51.100.2"));
+    QCOMPARE(barB.PanelText(3), QStringLiteral("Finished"));
+    QTest::qWait(10);
+}
+
+void TstToolThread::completionBeforeWaitIsKept() {
+    TStatusBar bar;
+    const int panel = bar.AddText();
+    auto *worker = new EarlyCompletionWorker;
+    worker->StatusBar = &bar;
+    worker->StatusPanel = panel;
+    auto life = worker->Life();
+    worker->Resume();
+    // Without a Stop: only the early completion can end the wait.
+    QTRY_VERIFY_WITH_TIMEOUT(life->Ended(), 3000);
+    QCOMPARE(bar.PanelText(panel), QStringLiteral("Woke"));
     QTest::qWait(10);
 }
 
