@@ -41,6 +41,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvix"));
@@ -60,10 +62,12 @@ void TForm1::FormCreate() {
     WireEnterKeys();
     WireActions();
 
-    // The first run shows a window 680 pixels wide; a stored position, restored
-    // later, may change it.
+    // The first run shows a window 680 pixels wide, or as wide as the ten tab
+    // captions need without scroll arrows; a stored position, restored later,
+    // may change it.
     setMinimumSize(680, 300);
-    resize(680, 508 + menuBar()->sizeHint().height());
+    const int tabsWidth = PageControl1->tabBar()->sizeHint().width() + 24;
+    resize(std::max(680, tabsWidth), 508 + menuBar()->sizeHint().height());
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));

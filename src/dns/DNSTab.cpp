@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace qvx::controls;
 
 TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, parent) {
@@ -46,6 +48,9 @@ TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, 
     Result_DNS->setReadOnly(true);
     GroupResult = GroupBox(this, "GroupResult", QStringLiteral("Result"));
     lvDNS = ListView(GroupResult, "lvDNS", {QStringLiteral("Name"), QStringLiteral("Value")}, {100, 200});
+    // The longest field name of an answer shows whole.
+    lvDNS->setColumnWidth(
+        0, std::max(100, lvDNS->fontMetrics().horizontalAdvance(QStringLiteral("RecursionAvailable")) + 24));
     GroupDump = GroupBox(this, "GroupDump", QStringLiteral("Response dump"));
     DumpDNS = Memo(GroupDump, "DumpDNS");
     DNSStatusBar = StatusBar(this, "DNSStatusBar");

@@ -1,5 +1,7 @@
 #include "net/Wsocket.h"
 
+#include "app/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -581,8 +583,9 @@ void TSocketReactor::Dispatch() {
             continue;
         try {
             it->second->d->HandleReadiness(events[i].events);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             // Like an exception that reaches a message loop: dropped.
+            qCWarning(lcNet) << "Exception in a socket event handler dropped:" << error.what();
         }
     }
     --m_dispatchDepth;
@@ -1549,8 +1552,9 @@ bool TWSocket::event(QEvent *e) {
             }
             return true;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // Like an exception that reaches a message loop: dropped.
+        qCWarning(lcNet) << "Exception in a socket event dropped:" << error.what();
         return true;
     }
     return QObject::event(e);

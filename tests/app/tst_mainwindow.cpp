@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void secondCloseDuringTheWaitIsIgnored();
     void closeEndsTheProgramWithAnotherWindowShown();
     void notBuiltToolSaysSo();
+    void firstRunSizeShowsWholeCaptionsAndTexts();
 
 private:
     // The common Start of a tool, with a test worker in place of the tool's.
@@ -626,6 +628,27 @@ void TstMainWindow::notBuiltToolSaysSo() {
              QStringLiteral("Error : Ping is not available in this build"));
     QVERIFY(!ping->PingStart->isHidden());
     QVERIFY(!ping->Ani5->Active());
+}
+
+void TstMainWindow::firstRunSizeShowsWholeCaptionsAndTexts() {
+    // Every tab caption fits the first-run width: no scroll arrows.
+    QTabBar *tabs = m_form->PageControl1->tabBar();
+    QVERIFY2(tabs->sizeHint().width() <= m_form->PageControl1->width(),
+             qPrintable(QStringLiteral("tabs need %1, have %2")
+                            .arg(tabs->sizeHint().width())
+                            .arg(m_form->PageControl1->width())));
+    // No column caption of a result list is cut at its designed width.
+    for (TListView *list : m_form->findChildren<TListView *>())
+        for (int column = 0; column < list->columnCount() - 1; ++column)
+            QVERIFY2(list->columnWidth(column) >= list->header()->sectionSizeHint(column),
+                     qPrintable(list->objectName() + QStringLiteral(" column ") + QString::number(column)));
+    // A status text longer than its panel can be read whole.
+    TStatusBar *bar = m_form->TabSheet3->PSStatusBar;
+    const QString text = QStringLiteral("Error : cannot connect to no-such-host.example.test : host not found");
+    bar->SetPanelText(TPortScanTab::StatusPanel, text);
+    auto *panel = qobject_cast<QLabel *>(bar->findChildren<QLabel *>().last());
+    QVERIFY(panel);
+    QCOMPARE(panel->toolTip(), text);
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -16,9 +18,10 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent) {
 void TListView::SetColumns(const QStringList &captions, const QList<int> &widths) {
     setColumnCount(int(captions.size()));
     setHeaderLabels(captions);
+    // A designed width never cuts its own caption.
     for (int i = 0; i < widths.size() && i < captions.size(); ++i)
         if (widths[i] > 0)
-            setColumnWidth(i, widths[i]);
+            setColumnWidth(i, std::max(widths[i], header()->sectionSizeHint(i)));
 }
 
 QTreeWidgetItem *TListView::AddRow(const QStringList &texts) {
