@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: every test under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then a release build of the program and an
-# offscreen start of it.
+# and UndefinedBehaviorSanitizer, the engine targets built alone (no widgets),
+# then a release build of the program and an offscreen start of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,6 +13,10 @@ cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DE
   -DQVX_SANITIZE=ON -DQVX_WERROR=$WERROR >/dev/null
 cmake --build build-tests -j "$JOBS"
 cmake --build build-tests --target format-check
+
+echo "Engine targets alone, without Qt Widgets"
+cmake -S . -B build-engine -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_ENGINE_ONLY=ON -DQVX_WERROR=$WERROR >/dev/null
+cmake --build build-engine -j "$JOBS"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_WERROR=$WERROR >/dev/null
 cmake --build build -j "$JOBS"
