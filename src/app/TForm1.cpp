@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -41,7 +42,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include <algorithm>
+namespace {
+
+class TCompactTabStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -62,12 +73,10 @@ void TForm1::FormCreate() {
     WireEnterKeys();
     WireActions();
 
-    // The first run shows a window 680 pixels wide, or as wide as the ten tab
-    // captions need without scroll arrows; a stored position, restored later,
-    // may change it.
+    // The first run shows a window 680 pixels wide; a stored position, restored
+    // later, may change it.
     setMinimumSize(680, 300);
-    const int tabsWidth = PageControl1->tabBar()->sizeHint().width() + 24;
-    resize(std::max(680, tabsWidth), 508 + menuBar()->sizeHint().height());
+    resize(680, 508 + menuBar()->sizeHint().height());
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -89,6 +98,11 @@ void TForm1::CreateTabs() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->tabBar()->setMouseTracking(true);
+    // Tabs padded a little less than the style's default, so that the ten
+    // captions fit the first-run width without scroll arrows.
+    auto *compact = new TCompactTabStyle;
+    compact->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(compact);
     setCentralWidget(PageControl1);
     for (const TToolRow &row : ToolTable()) {
         auto *tab = static_cast<TToolTab *>(row.make(Controller));

@@ -644,7 +644,8 @@ void TstMainWindow::firstRunSizeShowsWholeCaptionsAndTexts() {
                      qPrintable(list->objectName() + QStringLiteral(" column ") + QString::number(column)));
     // A status text longer than its panel can be read whole.
     TStatusBar *bar = m_form->TabSheet3->PSStatusBar;
-    const QString text = QStringLiteral("Error : cannot connect to no-such-host.example.test : host not found");
+    const QString text =
+        QStringLiteral("Error : cannot connect to no-such-host.example.test : host not found");
     bar->SetPanelText(TPortScanTab::StatusPanel, text);
     auto *panel = qobject_cast<QLabel *>(bar->findChildren<QLabel *>().last());
     QVERIFY(panel);
