@@ -12,7 +12,7 @@ The fixed answers are counted from the tests' fake clock, 2024-03-01 12:00:00 UT
   198.51.100.16  three bytes, then closes
   198.51.100.17  two bytes, two more 200 ms later, then closes
   198.51.100.18  four bytes, then holds the line until the client closes
-  198.51.100.19  six bytes (the four, then two more), then closes
+  198.51.100.19  four bytes, four more 200 ms later, then closes
 
 UDP port 37:
 
@@ -45,7 +45,7 @@ TCP = {
     "198.51.100.16": ([word(FAKE_NOW)[:3]], 0, False),
     "198.51.100.17": ([word(FAKE_NOW)[:2], word(FAKE_NOW)[2:]], 0.2, False),
     "198.51.100.18": ([word(FAKE_NOW)], 0, True),
-    "198.51.100.19": ([word(FAKE_NOW) + b"\x01\x02"], 0, False),
+    "198.51.100.19": ([word(FAKE_NOW), word(FAKE_NOW + 100)], 0.2, False),
 }
 
 
