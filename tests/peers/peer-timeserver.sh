@@ -6,6 +6,8 @@
 # listener: a connection to it is refused. With the hosts peer started first,
 # the servers also have names (time-inetd.qvx.test, time-plus2.qvx.test, ...).
 # QVX_TIMED_LOG names the file where timed.py logs the connections it saw closed.
+# QVX_TIME_EXTRA=N (benchmarks) gives the same inetd N more addresses,
+# 198.51.100.101 and up (at most 100), each with the time service over TCP.
 command -v inetd >/dev/null || { echo "openbsd-inetd is not installed" >&2; return 1; }
 command -v nsenter >/dev/null || { echo "nsenter (util-linux) is not installed" >&2; return 1; }
 # The server namespace lives as long as this holder process.
@@ -31,6 +33,10 @@ cat >"$PEER_TMP/inetd-time.conf" <<'CONF'
 198.51.100.2:daytime stream tcp nowait root internal
 198.51.100.2:daytime dgram  udp wait   root internal
 CONF
+for ((i = 0; i < ${QVX_TIME_EXTRA:-0} && i < 100; i++)); do
+  $TIME_NS ip addr add 198.51.100.$((101 + i))/24 dev qvxtime1
+  echo "198.51.100.$((101 + i)):time stream tcp nowait root internal" >>"$PEER_TMP/inetd-time.conf"
+done
 $TIME_NS timeout 1800 inetd -i -R 100000 "$PEER_TMP/inetd-time.conf" &
 PEER_PIDS+=($!)
 export QVX_TIMED_LOG="$PEER_TMP/timed.log"
