@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth tzdata
-  iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils nmap python3
+  iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils nmap python3 rdate
   clang libclang-rt-14-dev
 )
 missing=()

@@ -1,0 +1,61 @@
+# Time servers in a namespace of their own, joined to the test's namespace by a
+# veth pair (the test side is 198.51.100.1/24): the inetd's internal time (TCP and
+# UDP 37) and daytime (TCP and UDP 13) services on 198.51.100.2 -- over the veth,
+# because that inetd ignores datagram requests from loopback sources -- and the
+# scripted servers of timed.py on 198.51.100.11 to .22. 198.51.100.20 has no
+# listener: a connection to it is refused. With the hosts peer started first,
+# the servers also have names (time-inetd.qvx.test, time-plus2.qvx.test, ...).
+# QVX_TIMED_LOG names the file where timed.py logs the connections it saw closed.
+# QVX_TIME_EXTRA=N (benchmarks) gives the same inetd N more addresses,
+# 198.51.100.101 and up (at most 100), each with the time service over TCP.
+command -v inetd >/dev/null || { echo "openbsd-inetd is not installed" >&2; return 1; }
+command -v nsenter >/dev/null || { echo "nsenter (util-linux) is not installed" >&2; return 1; }
+# The server namespace lives as long as this holder process.
+unshare --net -- sleep 1800 &
+TIME_NS_PID=$!
+PEER_PIDS+=($TIME_NS_PID)
+for i in $(seq 100); do
+  [ "$(readlink /proc/$TIME_NS_PID/ns/net 2>/dev/null)" != "$(readlink /proc/self/ns/net)" ] && break
+  sleep 0.02
+done
+TIME_NS="nsenter --net=/proc/$TIME_NS_PID/ns/net"
+ip link add qvxtime0 type veth peer name qvxtime1 netns "$TIME_NS_PID" || return 1
+ip addr add 198.51.100.1/24 dev qvxtime0 && ip link set qvxtime0 up || return 1
+$TIME_NS ip link set lo up
+$TIME_NS ip addr add 198.51.100.2/24 dev qvxtime1
+for a in 11 12 13 14 15 16 17 18 19 20 21 22; do
+  $TIME_NS ip addr add 198.51.100.$a/24 dev qvxtime1
+done
+$TIME_NS ip link set qvxtime1 up
+cat >"$PEER_TMP/inetd-time.conf" <<'CONF'
+198.51.100.2:time    stream tcp nowait root internal
+198.51.100.2:time    dgram  udp wait   root internal
+198.51.100.2:daytime stream tcp nowait root internal
+198.51.100.2:daytime dgram  udp wait   root internal
+CONF
+for ((i = 0; i < ${QVX_TIME_EXTRA:-0} && i < 100; i++)); do
+  $TIME_NS ip addr add 198.51.100.$((101 + i))/24 dev qvxtime1
+  echo "198.51.100.$((101 + i)):time stream tcp nowait root internal" >>"$PEER_TMP/inetd-time.conf"
+done
+$TIME_NS timeout 1800 inetd -i -R 100000 "$PEER_TMP/inetd-time.conf" &
+PEER_PIDS+=($!)
+export QVX_TIMED_LOG="$PEER_TMP/timed.log"
+: >"$QVX_TIMED_LOG"
+$TIME_NS timeout 1800 python3 "$HERE/timed.py" "$QVX_TIMED_LOG" >/dev/null &
+PEER_PIDS+=($!)
+wait_tcp 198.51.100.2 37 && wait_tcp 198.51.100.2 13 && wait_tcp 198.51.100.15 37 || return 1
+if [ -f "$PEER_TMP/hosts" ]; then
+  cat >>"$PEER_TMP/hosts" <<'HOSTS'
+198.51.100.2	time-inetd.qvx.test
+198.51.100.11	time-plus2.qvx.test
+198.51.100.12	time-minus1.qvx.test
+198.51.100.13	time-2040.qvx.test
+198.51.100.14	time-silent.qvx.test
+198.51.100.15	time-close.qvx.test
+198.51.100.16	time-three.qvx.test
+198.51.100.17	time-split.qvx.test
+198.51.100.18	time-hold.qvx.test
+198.51.100.19	time-long.qvx.test
+198.51.100.20	time-refused.qvx.test
+HOSTS
+fi
