@@ -155,6 +155,9 @@ void TNetSendClient::End(quint16 status) {
         return;
     m_ended = true;
     m_status = status;
+    if (status != nsOk)
+        qCDebug(lcNotify) << "network message to" << m_to << "ends with status" << status << "at step"
+                          << int(m_step);
     m_step = TStep::Idle;
     m_timer->stop();
     // Drops a lookup still under way, and the connection.
@@ -279,11 +282,13 @@ void TNetSendClient::HandleSmbReply(const QByteArray &payload) {
     }
     switch (m_step) {
     case TStep::Start: {
-        quint16 group = 0;
-        if (wordCount < 1 || !reader.U16(group))
-            return End(nsBadReply);
-        // The id goes back as it came (little-endian on the wire).
-        m_groupId = quint16((group >> 8) | (group << 8));
+        // The message group id, when the receiver gives one (smbd does
+        // not), goes back with each later request as it came.
+        quint8 low = 0;
+        quint8 high = 0;
+        m_groupId = 0;
+        if (wordCount >= 1 && reader.U8(low) && reader.U8(high))
+            m_groupId = quint16(low | (high << 8));
         m_step = TStep::Text;
         return SendNextBlock();
     }

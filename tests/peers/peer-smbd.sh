@@ -9,6 +9,7 @@
 # The name qvxpeer.qvx.test is 127.0.0.1 in the hosts file of peer-hosts.sh.
 # Messages are delivered as the guest account, so the capture folder is open
 # to it; the command runs in the background and returns at once.
+[ -n "${PEER_TMP:-}" ] || { echo "peer-smbd.sh is sourced by netns-run.sh" >&2; return 1; }
 [ -x /usr/sbin/smbd ] || { echo "smbd (samba) is not installed" >&2; return 1; }
 export QVX_SMBD_MESSAGES="$PEER_TMP/smb-messages"
 mkdir -p "$QVX_SMBD_MESSAGES" && chmod 1777 "$QVX_SMBD_MESSAGES"
