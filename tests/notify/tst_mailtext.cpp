@@ -51,22 +51,20 @@ void TstMailText::dateTime_data() {
     QTest::addColumn<TTimeZoneState>("zone");
     QTest::addColumn<QString>("expected");
     const QDateTime utc(QDate(2024, 3, 5), QTime(3, 37, 3), Qt::UTC);
-    // clang-format off
+    const auto standard = TTimeZoneState::Standard;
     // The bias is what local time needs added to give UTC, in minutes.
-    QTest::newRow("zone-east-half-hour") << utc << Zone(TTimeZoneState::Standard, -330)
-                                         << "Tue, 5 Mar 2024 09:07:03 +0530";
-    QTest::newRow("zone-west-half-hour") << utc << Zone(TTimeZoneState::Standard, 210)
-                                         << "Tue, 5 Mar 2024 00:07:03 -0330";
-    QTest::newRow("zone-west-day-before") << utc << Zone(TTimeZoneState::Standard, 300)
-                                          << "Mon, 4 Mar 2024 22:37:03 -0500";
-    QTest::newRow("zone-daylight") << utc << Zone(TTimeZoneState::Daylight, -60, -60)
-                                   << "Tue, 5 Mar 2024 05:37:03 +0200";
+    // clang-format off
+    QTest::newRow("zone-east-half-hour")  << utc << Zone(standard, -330) << "Tue, 5 Mar 2024 09:07:03 +0530";
+    QTest::newRow("zone-west-half-hour")  << utc << Zone(standard, 210)  << "Tue, 5 Mar 2024 00:07:03 -0330";
+    QTest::newRow("zone-west-day-before") << utc << Zone(standard, 300)  << "Mon, 4 Mar 2024 22:37:03 -0500";
+    QTest::newRow("zone-daylight")        << utc << Zone(TTimeZoneState::Daylight, -60, -60)
+                                          << "Tue, 5 Mar 2024 05:37:03 +0200";
     // "+" only east of UTC: UTC itself is written "-0000", like an unknown zone.
-    QTest::newRow("zone-utc") << utc << Zone(TTimeZoneState::Standard, 0) << "Tue, 5 Mar 2024 03:37:03 -0000";
-    QTest::newRow("zone-unknown") << utc << Zone(TTimeZoneState::Unknown, -330)
-                                  << "Tue, 5 Mar 2024 03:37:03 -0000";
-    QTest::newRow("date-new-year") << QDateTime(QDate(2026, 12, 31), QTime(23, 0, 0), Qt::UTC)
-                                   << Zone(TTimeZoneState::Standard, -60) << "Fri, 1 Jan 2027 00:00:00 +0100";
+    QTest::newRow("zone-utc")             << utc << Zone(standard, 0)    << "Tue, 5 Mar 2024 03:37:03 -0000";
+    QTest::newRow("zone-unknown")         << utc << Zone(TTimeZoneState::Unknown, -330)
+                                          << "Tue, 5 Mar 2024 03:37:03 -0000";
+    QTest::newRow("date-new-year")        << QDateTime(QDate(2026, 12, 31), QTime(23, 0, 0), Qt::UTC)
+                                          << Zone(standard, -60)     << "Fri, 1 Jan 2027 00:00:00 +0100";
     // clang-format on
 }
 
@@ -83,17 +81,14 @@ void TstMailText::dateTime() {
 void TstMailText::headerValue_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "Server down"
-                           << "Server down";
-    QTest::newRow("crlf-header") << "a\r\nBcc: evil@qvx.test"
-                                 << "a Bcc: evil@qvx.test";
-    QTest::newRow("lone-lf") << "a\nb"
-                             << "a b";
-    QTest::newRow("lone-cr") << "a\rb"
-                             << "a b";
-    QTest::newRow("lf-cr-is-two") << "a\n\rb"
-                                  << "a  b";
+    // clang-format off
+    QTest::newRow("plain") << "Server down" << "Server down";
+    QTest::newRow("crlf-header") << "a\r\nBcc: evil@qvx.test" << "a Bcc: evil@qvx.test";
+    QTest::newRow("lone-lf") << "a\nb" << "a b";
+    QTest::newRow("lone-cr") << "a\rb" << "a b";
+    QTest::newRow("lf-cr-is-two") << "a\n\rb" << "a  b";
     QTest::newRow("nul") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "a b";
+    // clang-format on
 }
 
 void TstMailText::headerValue() {
@@ -105,12 +100,14 @@ void TstMailText::headerValue() {
 void TstMailText::messageLines_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<QByteArray>>("lines");
-    QTest::newRow("one") << QByteArray("Test Message") << Bytes({"Test Message"});
-    QTest::newRow("empty") << QByteArray() << Bytes({""});
-    QTest::newRow("every-break") << QByteArray("a\r\nb\nc\rd") << Bytes({"a", "b", "c", "d"});
-    QTest::newRow("trailing-break") << QByteArray("a\r\n") << Bytes({"a", ""});
-    QTest::newRow("dot-command") << QByteArray("text\r\n.\r\nMAIL FROM:<x@qvx.test>")
-                                 << Bytes({"text", ".", "MAIL FROM:<x@qvx.test>"});
+    // clang-format off
+    QTest::newRow("one")            << QByteArray("Test Message")     << Bytes({"Test Message"});
+    QTest::newRow("empty")          << QByteArray()                   << Bytes({""});
+    QTest::newRow("every-break")    << QByteArray("a\r\nb\nc\rd")      << Bytes({"a", "b", "c", "d"});
+    QTest::newRow("trailing-break") << QByteArray("a\r\n")             << Bytes({"a", ""});
+    QTest::newRow("dot-command")    << QByteArray("text\r\n.\r\nMAIL FROM:<x@qvx.test>")
+                                    << Bytes({"text", ".", "MAIL FROM:<x@qvx.test>"});
+    // clang-format on
 }
 
 void TstMailText::messageLines() {
@@ -122,24 +119,23 @@ void TstMailText::messageLines() {
 void TstMailText::wireDataLines_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QList<QByteArray>>("wire");
+    const QByteArray a998(998, 'a');
     // RFC 5321 4.5.2 (dot-stuffing) and 4.5.3.1.6 (998 octets before CR LF).
-    QTest::newRow("plain") << QByteArray("abc") << Bytes({"abc"});
-    QTest::newRow("empty") << QByteArray() << Bytes({""});
+    // clang-format off
+    QTest::newRow("plain")       << QByteArray("abc")     << Bytes({"abc"});
+    QTest::newRow("empty")       << QByteArray()          << Bytes({""});
     QTest::newRow("dot-leading") << QByteArray(".hidden") << Bytes({"..hidden"});
-    QTest::newRow("dot-alone") << QByteArray(".") << Bytes({".."});
-    QTest::newRow("long-exact") << QByteArray(998, 'a') << QList<QByteArray>{QByteArray(998, 'a')};
-    QTest::newRow("long-split") << QByteArray(2000, 'a')
-                                << QList<QByteArray>{QByteArray(998, 'a'), QByteArray(998, 'a'),
-                                                     QByteArray(4, 'a')};
+    QTest::newRow("dot-alone")   << QByteArray(".")       << Bytes({".."});
+    QTest::newRow("long-exact")  << a998                  << QList<QByteArray>{a998};
+    QTest::newRow("long-split")  << QByteArray(2000, 'a') << QList<QByteArray>{a998, a998, QByteArray(4, 'a')};
     // The stuffed dot counts: 997 octets go with it.
-    QTest::newRow("long-dot") << QByteArray(".") + QByteArray(998, 'b')
-                              << QList<QByteArray>{"." + QByteArray(".") + QByteArray(996, 'b'),
-                                                   QByteArray(2, 'b')};
-    QTest::newRow("split-piece-dot") << QByteArray(998, 'a') + "."
-                                     << QList<QByteArray>{QByteArray(998, 'a'), ".."};
-    // "é" is two octets: the split goes before it, not through it.
+    QTest::newRow("long-dot")    << QByteArray(".") + QByteArray(998, 'b')
+                                 << QList<QByteArray>{".." + QByteArray(996, 'b'), QByteArray(2, 'b')};
+    QTest::newRow("split-piece-dot") << a998 + "." << QList<QByteArray>{a998, ".."};
+    // An e acute is two octets: the split goes before it, not through it.
     QTest::newRow("utf8-not-cut") << QByteArray(997, 'a') + "\xc3\xa9"
                                   << QList<QByteArray>{QByteArray(997, 'a'), "\xc3\xa9"};
+    // clang-format on
 }
 
 void TstMailText::wireDataLines() {
@@ -191,11 +187,13 @@ void TstMailText::base64AllBytes() {
 void TstMailText::codePage_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
+    // clang-format off
     QTest::newRow("ascii") << "Server down" << QByteArray("Server down");
     QTest::newRow("latin") << QString::fromUtf8("Caf\xc3\xa9 \xc3\x84") << QByteArray("Caf\x82 \x8e");
     QTest::newRow("box") << QString(QChar(0x2550)) << QByteArray("\xcd");
     QTest::newRow("unmappable") << QString::fromUtf8("\xe2\x82\xac") << QByteArray("?");
     QTest::newRow("outside-bmp") << QString::fromUtf8("\xf0\x9f\x98\x80!") << QByteArray("?!");
+    // clang-format on
 }
 
 void TstMailText::codePage() {

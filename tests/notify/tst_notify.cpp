@@ -193,24 +193,17 @@ void TstNotify::netSendStatus_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("status");
-    QTest::newRow("smbd-by-address") << "Quorvix"
-                                     << "127.0.0.1" << int(nsOk);
-    QTest::newRow("smbd-by-name") << "Quorvix"
-                                  << "localhost" << int(nsOk);
-    QTest::newRow("smbd-no-sender") << ""
-                                    << "127.0.0.1" << int(nsOk);
-    QTest::newRow("host-empty") << "Quorvix"
-                                << "" << int(nsNameNotResolved);
-    QTest::newRow("host-unknown") << "Quorvix"
-                                  << "missing.qvx.test" << int(nsNameNotResolved);
-    QTest::newRow("no-listener") << "Quorvix"
-                                 << "127.0.0.3" << int(nsNoConnection);
-    QTest::newRow("never-answers") << "Quorvix"
-                                   << "203.0.113.99" << int(nsNoConnection);
-    QTest::newRow("smbd-without-messenger") << "Quorvix"
-                                            << "127.0.0.2" << int(nsMessageRefused);
-    QTest::newRow("silent-peer") << "Quorvix"
-                                 << "127.0.0.25" << int(nsTimeout);
+    // clang-format off
+    QTest::newRow("smbd-by-address") << "Quorvix" << "127.0.0.1" << int(nsOk);
+    QTest::newRow("smbd-by-name") << "Quorvix" << "localhost" << int(nsOk);
+    QTest::newRow("smbd-no-sender") << "" << "127.0.0.1" << int(nsOk);
+    QTest::newRow("host-empty") << "Quorvix" << "" << int(nsNameNotResolved);
+    QTest::newRow("host-unknown") << "Quorvix" << "missing.qvx.test" << int(nsNameNotResolved);
+    QTest::newRow("no-listener") << "Quorvix" << "127.0.0.3" << int(nsNoConnection);
+    QTest::newRow("never-answers") << "Quorvix" << "203.0.113.99" << int(nsNoConnection);
+    QTest::newRow("smbd-without-messenger") << "Quorvix" << "127.0.0.2" << int(nsMessageRefused);
+    QTest::newRow("silent-peer") << "Quorvix" << "127.0.0.25" << int(nsTimeout);
+    // clang-format on
 }
 
 void TstNotify::netSendStatus() {
@@ -297,6 +290,7 @@ void TstNotify::smtpTestButton() {
 void TstNotify::unusableTestBox_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("fields"); // NetSendHost or SMTP host, port, from, to
+    // clang-format off
     QTest::newRow("netsend-no-host") << "TestNetSend" << QStringList{QStringLiteral("  ")};
     const QString host = QStringLiteral("127.0.0.1");
     const QString from = QStringLiteral("monitor@qvx.test");
@@ -307,6 +301,7 @@ void TstNotify::unusableTestBox_data() {
     QTest::newRow("smtp-port-word") << "SMTPTest" << QStringList{host, QStringLiteral("mail"), from, to};
     QTest::newRow("smtp-port-zero") << "SMTPTest" << QStringList{host, QStringLiteral("0"), from, to};
     QTest::newRow("smtp-port-big") << "SMTPTest" << QStringList{host, QStringLiteral("70000"), from, to};
+    // clang-format on
 }
 
 void TstNotify::unusableTestBox() {
@@ -329,6 +324,7 @@ void TstNotify::injection_data() {
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("delivered");
+    // clang-format off
     const QString from = QStringLiteral("monitor@qvx.test");
     const QString to = QStringLiteral("admin@qvx.test");
     QTest::newRow("from-crlf") << "monitor@qvx.test>\r\nRCPT TO:<evil@qvx.test" << to << MonitorText << false;
@@ -336,6 +332,7 @@ void TstNotify::injection_data() {
     QTest::newRow("to-crlf") << from << "admin@qvx.test>\r\nRCPT TO:<evil@qvx.test" << MonitorText << false;
     QTest::newRow("to-cr") << from << "admin@qvx.test\rDATA" << MonitorText << false;
     QTest::newRow("subject-crlf") << from << to << "Down\r\nBcc: evil@qvx.test\r\n\r\nforged" << true;
+    // clang-format on
 }
 
 // The options as a restored store sets them (any text), and a subject from
@@ -369,13 +366,14 @@ void TstNotify::injection() {
 void TstNotify::bodyLines_data() {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QList<QByteArray>>("lines");
+    // clang-format off
     QTest::newRow("dot-leading") << ".hidden" << QList<QByteArray>{".hidden"};
     QTest::newRow("dot-alone") << "." << QList<QByteArray>{"."};
     QTest::newRow("dot-then-command") << "text\r\n.\r\nMAIL FROM:<evil@qvx.test>"
-                                      << QList<QByteArray>{"text", ".", "MAIL FROM:<evil@qvx.test>"};
+        << QList<QByteArray>{"text", ".", "MAIL FROM:<evil@qvx.test>"};
     QTest::newRow("long-line") << QString(2500, QLatin1Char('z'))
-                               << QList<QByteArray>{QByteArray(998, 'z'), QByteArray(998, 'z'),
-                                                    QByteArray(504, 'z')};
+        << QList<QByteArray>{QByteArray(998, 'z'), QByteArray(998, 'z'), QByteArray(504, 'z')};
+    // clang-format on
 }
 
 // The receiver gets the lines as sent, in one transaction.
@@ -423,18 +421,12 @@ void TstNotify::unreachable_data() {
     QTest::addColumn<QString>("netSendHost");
     QTest::addColumn<QString>("smtpHost");
     QTest::addColumn<QString>("smtpPort");
-    QTest::newRow("refused") << "127.0.0.3"
-                             << "127.0.0.1"
-                             << "2525";
-    QTest::newRow("never-answers") << "203.0.113.99"
-                                   << "203.0.113.99"
-                                   << "25";
-    QTest::newRow("unresolvable") << "missing.qvx.test"
-                                  << "missing.qvx.test"
-                                  << "";
-    QTest::newRow("empty-host") << ""
-                                << ""
-                                << "";
+    // clang-format off
+    QTest::newRow("refused") << "127.0.0.3" << "127.0.0.1" << "2525";
+    QTest::newRow("never-answers") << "203.0.113.99" << "203.0.113.99" << "25";
+    QTest::newRow("unresolvable") << "missing.qvx.test" << "missing.qvx.test" << "";
+    QTest::newRow("empty-host") << "" << "" << "";
+    // clang-format on
 }
 
 // Nothing delivered, Notify returns at once and each sender ends within its

@@ -119,17 +119,18 @@ void TstSmtpClient::envelope_data() {
     QTest::addColumn<QString>("fromName");
     QTest::addColumn<QStringList>("recipients");
     QTest::addColumn<QList<QByteArray>>("commands");
-    QTest::newRow("from-bare") << " monitor@qvx.test " << QStringList{QStringLiteral("admin@qvx.test")}
-                               << QList<QByteArray>{"MAIL FROM:<monitor@qvx.test>",
-                                                    "RCPT TO:<admin@qvx.test>"};
-    QTest::newRow("from-bracketed") << " Quorvix <monitor@qvx.test> "
-                                    << QStringList{QStringLiteral("admin@qvx.test")}
-                                    << QList<QByteArray>{"MAIL FROM:Quorvix <monitor@qvx.test>",
-                                                         "RCPT TO:<admin@qvx.test>"};
-    QTest::newRow("rcpt-two-in-order")
-        << "monitor@qvx.test" << QStringList{QStringLiteral("one@qvx.test"), QStringLiteral("<two@qvx.test>")}
+    const QStringList admin{QStringLiteral("admin@qvx.test")};
+    // clang-format off
+    QTest::newRow("from-bare") << " monitor@qvx.test " << admin
+        << QList<QByteArray>{"MAIL FROM:<monitor@qvx.test>", "RCPT TO:<admin@qvx.test>"};
+    // Brackets given: sent trimmed, otherwise as it is.
+    QTest::newRow("from-bracketed") << " Quorvix <monitor@qvx.test> " << admin
+        << QList<QByteArray>{"MAIL FROM:Quorvix <monitor@qvx.test>", "RCPT TO:<admin@qvx.test>"};
+    QTest::newRow("rcpt-two-in-order") << "monitor@qvx.test"
+        << QStringList{QStringLiteral("one@qvx.test"), QStringLiteral("<two@qvx.test>")}
         << QList<QByteArray>{"MAIL FROM:<monitor@qvx.test>", "RCPT TO:<one@qvx.test>",
                              "RCPT TO:<two@qvx.test>"};
+    // clang-format on
 }
 
 void TstSmtpClient::envelope() {
@@ -189,13 +190,12 @@ void TstSmtpClient::bodyOnTheWire() {
 void TstSmtpClient::unsafeAddressSendsNothing_data() {
     QTest::addColumn<QString>("fromName");
     QTest::addColumn<QString>("recipient");
-    QTest::newRow("from-crlf") << "a@qvx.test>\r\nRCPT TO:<evil@qvx.test"
-                               << "admin@qvx.test";
-    QTest::newRow("from-lf") << "a@qvx.test\nRSET"
-                             << "admin@qvx.test";
-    QTest::newRow("rcpt-cr") << "a@qvx.test"
-                             << "admin@qvx.test\rDATA";
+    // clang-format off
+    QTest::newRow("from-crlf") << "a@qvx.test>\r\nRCPT TO:<evil@qvx.test" << "admin@qvx.test";
+    QTest::newRow("from-lf") << "a@qvx.test\nRSET" << "admin@qvx.test";
+    QTest::newRow("rcpt-cr") << "a@qvx.test" << "admin@qvx.test\rDATA";
     QTest::newRow("rcpt-nul") << "a@qvx.test" << QString(QStringLiteral("admin@qvx.test") + QChar(0));
+    // clang-format on
 }
 
 void TstSmtpClient::unsafeAddressSendsNothing() {
@@ -215,8 +215,10 @@ void TstSmtpClient::unsafeAddressSendsNothing() {
 
 void TstSmtpClient::silentServer_data() {
     QTest::addColumn<QString>("host");
+    // clang-format off
     QTest::newRow("never-greets") << "127.0.0.25";
     QTest::newRow("greets-then-silent") << "127.0.0.22";
+    // clang-format on
 }
 
 // Each wait is bounded: a server that stops talking aborts the request.
@@ -269,18 +271,12 @@ void TstSmtpClient::connectFailures_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("response");
-    QTest::newRow("port-refused") << "127.0.0.1"
-                                  << "1"
-                                  << "500 Connection refused (Winsock error #10061)";
-    QTest::newRow("host-empty") << ""
-                                << "25"
-                                << "500 Invalid argument (Winsock error #10022)";
-    QTest::newRow("host-unknown") << "missing.qvx.test"
-                                  << "25"
-                                  << "500 ";
-    QTest::newRow("port-bad") << "127.0.0.21"
-                              << "smtpx"
-                              << "500 connect: WSocketResolvePort";
+    // clang-format off
+    QTest::newRow("port-refused") << "127.0.0.1" << "1" << "500 Connection refused (Winsock error #10061)";
+    QTest::newRow("host-empty") << "" << "25" << "500 Invalid argument (Winsock error #10022)";
+    QTest::newRow("host-unknown") << "missing.qvx.test" << "25" << "500 ";
+    QTest::newRow("port-bad") << "127.0.0.21" << "smtpx" << "500 connect: WSocketResolvePort";
+    // clang-format on
 }
 
 void TstSmtpClient::connectFailures() {
