@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth tzdata
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils nmap python3 rdate
+  samba python3-aiosmtpd
   clang libclang-rt-14-dev
 )
 missing=()
@@ -25,4 +26,12 @@ fi
 # the tests start their own inside private namespaces.
 if command -v service >/dev/null && [ -e /etc/init.d/openbsd-inetd ]; then
   service openbsd-inetd stop >/dev/null 2>&1 || true
+fi
+# Samba's own services likewise: the tests run their own smbd in a namespace.
+if command -v service >/dev/null; then
+  for s in smbd nmbd samba-ad-dc; do
+    if [ -e "/etc/init.d/$s" ]; then
+      service "$s" stop >/dev/null 2>&1 || true
+    fi
+  done
 fi

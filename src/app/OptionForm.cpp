@@ -449,15 +449,40 @@ void TOptionForm::SetNotifyIPTrackEnabled(bool on) {
             w->setEnabled(on);
 }
 
+// The tests send with what the page shows; an unusable box is named on the
+// page instead, and nothing is sent. Their outcome is not reported.
 void TOptionForm::TestNetSendClick() {
-    auto *host = findChild<QLineEdit *>(QStringLiteral("NetSendHost"));
-    NetSendThread(kProduct, host->text(), QStringLiteral("Net Send test message from Quorvix"));
+    auto *message = findChild<QLabel *>(QStringLiteral("NotifyTestMessage"));
+    const QString host = findChild<QLineEdit *>(QStringLiteral("NetSendHost"))->text().trimmed();
+    if (host.isEmpty()) {
+        message->setText(QStringLiteral("Enter the host to send the message to."));
+        return;
+    }
+    message->clear();
+    NetSendThread(kProduct, host, QStringLiteral("Net Send test message from Quorvix"));
 }
 
 void TOptionForm::SMTPTestClick() {
+    auto *message = findChild<QLabel *>(QStringLiteral("NotifyTestMessage"));
     const auto text = [this](const char *name) {
         return findChild<QLineEdit *>(QString::fromLatin1(name))->text();
     };
+    QStringList missing;
+    if (text("SMTPHost").trimmed().isEmpty())
+        missing << QStringLiteral("the SMTP host");
+    if (text("SMTPFrom").trimmed().isEmpty())
+        missing << QStringLiteral("the From address");
+    if (text("SMTPTo").trimmed().isEmpty())
+        missing << QStringLiteral("the To address");
+    if (!missing.isEmpty()) {
+        message->setText(QStringLiteral("Enter %1 first.").arg(missing.join(QStringLiteral(", "))));
+        return;
+    }
+    if (!MailPortUsable(text("SMTPPort"))) {
+        message->setText(QStringLiteral("The SMTP port must be a number from 1 to 65535 (empty means 25)."));
+        return;
+    }
+    message->clear();
     MailSendThread(text("SMTPFrom"), kProduct, text("SMTPTo"),
                    QStringLiteral("Email test message from Quorvix"), QStringLiteral("Test Message"),
                    text("SMTPHost"), text("SMTPPort"));

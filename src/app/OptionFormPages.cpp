@@ -311,6 +311,10 @@ void TOptionForm::BuildPages() {
         auto *mail = new QPushButton(Text("Try to send an Email"), page);
         mail->setObjectName(QStringLiteral("SMTPTest"));
         column->addWidget(mail, 0, Qt::AlignLeft);
+        // Why a test button sent nothing.
+        QLabel *testMessage = Label(page, "", "NotifyTestMessage");
+        testMessage->setWordWrap(true);
+        column->addWidget(testMessage);
     }
     // 15: IP Monitor notification
     {

@@ -258,13 +258,21 @@ TDateTime LocalDateTimeFrom(TDateTime utc, const TTimeZoneState &zone) {
 }
 
 TDateTime LocalDateTimeToDateTime(TDateTime utc) {
-    qvx::TimeZoneSource source;
+    return LocalDateTimeFrom(utc, qvx::TimeZoneStateAt(utc));
+}
+
+namespace qvx {
+
+TTimeZoneState TimeZoneStateAt(TDateTime utc) {
+    TimeZoneSource source;
     {
         std::lock_guard lock(g_seamMutex);
         source = g_timeZoneSource;
     }
-    return LocalDateTimeFrom(utc, source ? source(utc) : qvx::SystemTimeZoneState(utc));
+    return source ? source(utc) : SystemTimeZoneState(utc);
 }
+
+} // namespace qvx
 
 QString DateTimeToTime(TDateTime duration, bool longNames, bool french) {
     static const char *const units[2][2][6] = {

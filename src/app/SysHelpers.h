@@ -83,6 +83,11 @@ public:
 // TConversionError when text holds no number.
 void INCstr(QString &text);
 
+// A network message without sender name to the host `to`; true when it was
+// delivered. The same function as the notification unit's NetSend (defined
+// there): there is one sender, bound once.
+bool NetSend(const QString &to, const QString &message);
+
 // Pure parts of the version functions, on given system facts.
 TWindowsVersion WindowsVersionOf(const TOsVersionInfo &info);
 TNtProductType NtProductTypeOf(const QString &productType);
@@ -112,5 +117,8 @@ void SetTimeZoneSource(TimeZoneSource source); // default: the system's time zon
 TOsVersionInfo SystemVersionInfo();
 // The zone facts of the system's time zone at the UTC instant.
 TTimeZoneState SystemTimeZoneState(TDateTime utc);
+// The zone facts in use at the UTC instant: the test's source when one is
+// set, else the system's.
+TTimeZoneState TimeZoneStateAt(TDateTime utc);
 
 } // namespace qvx

@@ -1,17 +1,56 @@
 #include "notify/Proceduresnotification_netsend.h"
 
-// The message goes out over the session service with a protocol of our own
-// making, which needs no system library: the channel is always there.
-bool NetMessageChannelAvailable() {
+#include "app/LogCategories.h"
+#include "notify/NetSendClient.h"
+
+bool NetSendInit() {
     return true;
 }
 
-// The sender thread comes with the network-message client; until then a send
-// goes nowhere, as one to an unknown host would.
+bool NetMessageChannelAvailable() {
+    return NetSendInit();
+}
+
+void NetSend(const QString &from, const QString &to, const QString &message, quint16 &status) {
+    if (!NetSendInit()) {
+        status = nsNotAvailable;
+        return;
+    }
+    TNetSendClient client;
+    status = client.Send(from, to, message, qvx::NetSendWaitMs());
+}
+
+bool NetSend(const QString &from, const QString &to, const QString &message) {
+    quint16 status = nsNotAvailable;
+    NetSend(from, to, message, status);
+    return status == nsOk;
+}
+
+bool NetSend(const QString &to, const QString &message) {
+    return NetSend(QString(), to, message);
+}
+
+TNetSendThread::TNetSendThread(QObject *parent) : TNotifySenderThread(parent) {
+    setObjectName(QStringLiteral("TNetSendThread"));
+}
+
+TNetSendThread::~TNetSendThread() = default;
+
+void TNetSendThread::Execute() {
+    // NetSend, with the client at hand so that Stop can end its wait.
+    TNetSendClient client;
+    SetStopHandler([&client] { client.Abort(); });
+    Status = Stopped() ? quint16(nsStopped) : client.Send(SenderName, ToName, Message, qvx::NetSendWaitMs());
+    SetStopHandler(nullptr);
+    qCDebug(lcNotify) << "network message to" << ToName << "status" << Status;
+}
+
 void NetSendThread(const QString &from, const QString &to, const QString &message) {
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-    Q_UNUSED(message);
+    auto *thread = new TNetSendThread;
+    thread->SenderName = from;
+    thread->ToName = to;
+    thread->Message = message;
+    thread->start();
 }
 
 void NetSendThread(const QString &to, const QString &message) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What the notification page of the options dialog says at the moment.
+struct TNotifyOptions {
+    bool UseNetSend = false;
+    QString NetSendHost;
+    bool UseSMTP = false;
+    QString SMTPHost;
+    QString SMTPPort;
+    QString SMTPFrom;
+    QString SMTPTo;
+};
+
+// Hands `text` to every notification channel that the options switch on: a
+// network message to NetSendHost, a mail from SMTPFrom to SMTPTo through
+// SMTPHost:SMTPPort with `text` as subject and body. Main thread; each send
+// runs on a thread of its own with copies of the texts, and Notify returns at
+// once. Nothing about the outcome is reported.
+void Notify(const QString &text);
+
+// The options as the notification page shows them (all off without the
+// options dialog).
+TNotifyOptions CurrentNotifyOptions();
+
+// Tells every Notify, before the sends start: what a test of a caller (the IP
+// monitor) observes.
+class TNotification final : public QObject {
+    Q_OBJECT
+
+public:
+    static TNotification *Instance();
+
+Q_SIGNALS:
+    void Notified(const QString &text);
+
+private:
+    TNotification() = default;
+};
