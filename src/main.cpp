@@ -3,6 +3,7 @@
 #include "app/QvxApplication.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
+#include "notify/NotifySenders.h"
 #include "app/VHForm.h"
 #include "dns/DNSCacheWindow.h"
 #include "portscan/PortScanFullDataForm.h"
@@ -63,5 +64,6 @@ int main(int argc, char *argv[]) {
     // Exit ends the loop without the close check: every worker still running
     // is ended and joined here, before any window is taken apart.
     form1.Controller->Shutdown();
+    qvx::StopNotificationSenders();
     return result;
 }

@@ -8,6 +8,7 @@
 #include "app/ToolTab.h"
 #include "app/ToolThread.h"
 #include "app/VHForm.h"
+#include "notify/NotifySenders.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
@@ -321,6 +322,8 @@ void TForm1::closeEvent(QCloseEvent *event) {
         return;
     }
     SaveAllSettings();
+    // A notification still being sent is asked to stop, briefly waited for.
+    qvx::StopNotificationSenders();
     event->accept();
     // Closing the main window ends the program, whatever other window is shown.
     if (QCoreApplication::instance())
