@@ -1,6 +1,7 @@
 #include "icmp/Ping.h"
 
 #include "app/LogCategories.h"
+#include "icmp/ICMPException.h"
 #include "net/Wsocket.h"
 
 #include <stdexcept>
@@ -18,6 +19,16 @@ TPing::TPing() : m_icmp(std::make_unique<TICMP>()) {
         if (OnEchoReply)
             OnEchoReply(this, icmp, replies);
     };
+}
+
+std::unique_ptr<TPing> TPing::Create(QString *failure) {
+    try {
+        return std::make_unique<TPing>();
+    } catch (const TICMPException &e) {
+        qCWarning(lcIcmp) << "no ping component:" << e.StatusText();
+        *failure = e.StatusText();
+        return nullptr;
+    }
 }
 
 TPing::~TPing() {

@@ -24,6 +24,8 @@ public:
 
     // Throws TICMPException when the engine cannot be built.
     TPing();
+    // The same without throwing: null, and the status text that says why.
+    static std::unique_ptr<TPing> Create(QString *failure);
     // Cancels a pending lookup, which fires OnDnsLookupDone with 10004.
     virtual ~TPing();
     Q_DISABLE_COPY_MOVE(TPing)

@@ -2,7 +2,6 @@
 
 #include "app/LogCategories.h"
 #include "icmp/EventWait.h"
-#include "icmp/ICMPException.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/Ping.h"
 #include "icmp/PingStatistics.h"
@@ -26,16 +25,9 @@ TPingSequence::TPingSequence(TPingReport &report, QLocale locale)
 bool TPingSequence::Run(const TPingSettings &settings, const std::function<bool()> &stop) {
     const auto stopped = [&stop] { return stop && stop(); };
     QString problem;
-    if (!CheckSettings(settings, &problem)) {
-        m_report.SetStatus(problem);
-        return false;
-    }
     std::unique_ptr<TPing> ping;
-    try {
-        ping = std::make_unique<TPing>();
-    } catch (const TICMPException &e) {
-        qCWarning(lcIcmp) << "ping engine:" << e.StatusText();
-        m_report.SetStatus(e.StatusText());
+    if (!CheckSettings(settings, &problem) || !(ping = TPing::Create(&problem))) {
+        m_report.SetStatus(problem);
         return false;
     }
     if (!settings.UseDNSCache)

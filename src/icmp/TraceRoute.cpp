@@ -2,7 +2,6 @@
 
 #include "app/LogCategories.h"
 #include "icmp/EventWait.h"
-#include "icmp/ICMPException.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/Ping.h"
 #include "icmp/SimplePing.h"
@@ -31,16 +30,9 @@ bool TTraceRoute::Run(const TTraceSettings &settings, const std::function<bool()
     m_loop = true;
     m_succeeded = false;
     QString problem;
-    if (!CheckSettings(settings, &problem)) {
-        m_report.SetStatus(problem);
-        return false;
-    }
     std::unique_ptr<TPing> ping;
-    try {
-        ping = std::make_unique<TPing>();
-    } catch (const TICMPException &e) {
-        qCWarning(lcIcmp) << "trace engine:" << e.StatusText();
-        m_report.SetStatus(e.StatusText());
+    if (!CheckSettings(settings, &problem) || !(ping = TPing::Create(&problem))) {
+        m_report.SetStatus(problem);
         return false;
     }
     if (!settings.UseDNSCache)

@@ -27,6 +27,29 @@ constexpr int MaxReadsPerWake = 256;
 // Leftovers dropped before a request, at most.
 constexpr int MaxDrain = 4096;
 
+// One received message: the socket's buffer for its bytes, the sender (or,
+// from the error queue, the request's destination) and ancillary data.
+struct TMessage {
+    sockaddr_in Name{};
+    char Control[512];
+    iovec Data{};
+    msghdr Header{};
+
+    explicit TMessage(std::vector<std::uint8_t> &buffer) {
+        Data.iov_base = buffer.data();
+        Data.iov_len = buffer.size();
+        Header.msg_name = &Name;
+        Header.msg_namelen = sizeof Name;
+        Header.msg_iov = &Data;
+        Header.msg_iovlen = 1;
+        Header.msg_control = Control;
+        Header.msg_controllen = sizeof Control;
+    }
+    TMessage(const TMessage &) = delete;
+    TMessage &operator=(const TMessage &) = delete;
+    ssize_t Receive(int fd, int flags) { return ::recvmsg(fd, &Header, flags | MSG_DONTWAIT); }
+};
+
 bool IsPermissionError(int err) {
     return err == EACCES || err == EPERM;
 }
@@ -126,15 +149,9 @@ void TIcmpEchoSocket::Drain() {
     }
     if (m_raw)
         return;
-    char control[512];
     for (int i = 0; i < MaxDrain; ++i) {
-        iovec iov{m_buffer.data(), m_buffer.size()};
-        msghdr msg{};
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        if (::recvmsg(m_fd, &msg, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+        TMessage message(m_buffer);
+        if (message.Receive(m_fd, MSG_ERRQUEUE) < 0)
             break;
     }
 }
@@ -205,21 +222,12 @@ std::uint32_t TIcmpEchoSocket::SendEcho(std::uint32_t destination, const void *d
 
 bool TIcmpEchoSocket::ReadErrorQueue(std::uint16_t seq, QvxIcmpEchoReply &record) {
     for (int i = 0; i < MaxReadsPerWake; ++i) {
-        sockaddr_in original{};
-        char control[512];
-        iovec iov{m_buffer.data(), m_buffer.size()};
-        msghdr msg{};
-        msg.msg_name = &original;
-        msg.msg_namelen = sizeof original;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        const ssize_t got = ::recvmsg(m_fd, &msg, MSG_ERRQUEUE | MSG_DONTWAIT);
+        TMessage message(m_buffer);
+        const ssize_t got = message.Receive(m_fd, MSG_ERRQUEUE);
         if (got < 0)
             return false;
         const sock_extended_err *report = nullptr;
-        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+        for (cmsghdr *c = CMSG_FIRSTHDR(&message.Header); c; c = CMSG_NXTHDR(&message.Header, c))
             if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_RECVERR)
                 report = reinterpret_cast<const sock_extended_err *>(CMSG_DATA(c));
         // Local errors belong to a send that has already failed.
@@ -241,17 +249,8 @@ bool TIcmpEchoSocket::ReadErrorQueue(std::uint16_t seq, QvxIcmpEchoReply &record
 bool TIcmpEchoSocket::ReadPackets(std::uint32_t destination, std::uint16_t seq, std::uint8_t *reply,
                                   std::uint32_t replySize, QvxIcmpEchoReply &record) {
     for (int i = 0; i < MaxReadsPerWake; ++i) {
-        sockaddr_in from{};
-        char control[256];
-        iovec iov{m_buffer.data(), m_buffer.size()};
-        msghdr msg{};
-        msg.msg_name = &from;
-        msg.msg_namelen = sizeof from;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        const ssize_t got = ::recvmsg(m_fd, &msg, MSG_DONTWAIT);
+        TMessage message(m_buffer);
+        const ssize_t got = message.Receive(m_fd, 0);
         if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return false;
@@ -261,8 +260,8 @@ bool TIcmpEchoSocket::ReadPackets(std::uint32_t destination, std::uint16_t seq, 
         if (m_raw) {
             in = ParseRawPacket(m_buffer.data(), std::size_t(got));
         } else {
-            in = ParseEchoDatagram(m_buffer.data(), std::size_t(got), ntohl(from.sin_addr.s_addr));
-            for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+            in = ParseEchoDatagram(m_buffer.data(), std::size_t(got), ntohl(message.Name.sin_addr.s_addr));
+            for (cmsghdr *c = CMSG_FIRSTHDR(&message.Header); c; c = CMSG_NXTHDR(&message.Header, c)) {
                 if (c->cmsg_level != IPPROTO_IP)
                     continue;
                 if (c->cmsg_type == IP_TTL) {
