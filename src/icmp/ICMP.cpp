@@ -45,6 +45,7 @@ QString PingGroupRange() {
 
 TICMPException NoHandle(int err) {
     const QString group = QString::number(getegid());
+    const QString program = TIcmpLibrary::ProgramPath();
     QString reason;
     if (err == EACCES || err == EPERM) {
         const QString range = PingGroupRange();
@@ -61,7 +62,7 @@ TICMPException NoHandle(int err) {
                            group + QLatin1Char(' ') + group + QStringLiteral("\" (or a range that holds ") +
                            group +
                            QStringLiteral("), or give the program raw sockets: setcap cap_net_raw+ep ") +
-                           TIcmpLibrary::ProgramPath();
+                           (program.isEmpty() ? QStringLiteral("<program>") : program);
     return TICMPException(QStringLiteral("Unable to get ping handle"), reason, remedy);
 }
 

@@ -29,7 +29,9 @@ QString TIcmpLibrary::ProgramPath() {
 }
 
 QString TIcmpLibrary::ProgramDirectory() {
-    return QFileInfo(ProgramPath()).absolutePath();
+    // Never a relative or empty one, which would mean the current directory.
+    const QString program = ProgramPath();
+    return program.startsWith(QLatin1Char('/')) ? QFileInfo(program).absolutePath() : QString();
 }
 
 TIcmpLibrary::TIcmpLibrary() {
@@ -61,7 +63,10 @@ TIcmpLibrary::~TIcmpLibrary() {
 }
 
 void *TIcmpLibrary::OpenBesideProgram(QString *refusal) {
-    const QString path = ProgramDirectory() + QLatin1Char('/') + FileName();
+    const QString directory = ProgramDirectory();
+    if (directory.isEmpty())
+        return nullptr;
+    const QString path = directory + QLatin1Char('/') + FileName();
     const QByteArray native = path.toLocal8Bit();
     if (getauxval(AT_SECURE) == 0) {
         if (!QFileInfo::exists(path))

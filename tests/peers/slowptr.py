@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A name server on 127.0.0.1 that answers every PTR question with one name,
 after a delay: the slow reverse lookup of the trace tests (dnsmasq forwards
-one reverse zone to it). Other questions get NXDOMAIN at once.
+one reverse zone to it). The answer has TTL 0, so that no cache keeps it and
+every lookup is slow. Other questions get NXDOMAIN at once.
 
   slowptr.py PORT NAME DELAY_SECONDS READY_FILE [--lifetime S]
 """
@@ -41,7 +42,7 @@ def answer(query, name):
     if qtype != 12:
         return struct.pack("!HHHHHH", ident, 0x8000 | rd | 0x0080 | 3, 1, 0, 0, 0) + question, False
     rdata = encode_name(name)
-    record = b"\xc0\x0c" + struct.pack("!HHIH", 12, 1, 300, len(rdata)) + rdata
+    record = b"\xc0\x0c" + struct.pack("!HHIH", 12, 1, 0, len(rdata)) + rdata
     return struct.pack("!HHHHHH", ident, 0x8400 | rd | 0x0080, 1, 1, 0, 0) + question + record, True
 
 
