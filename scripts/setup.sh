@@ -7,6 +7,7 @@ PACKAGES=(
   xvfb xauth tzdata
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils nmap python3 rdate
   samba python3-aiosmtpd
+  nftables libcap2-bin iputils-ping traceroute
   clang libclang-rt-14-dev
 )
 missing=()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ByteCursor.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -7,16 +9,18 @@
 // The one way engine code reads bytes that came from the network (DNS
 // messages, ICMP replies, time answers, the agent's records). Every fetch
 // checks what is left first and fails, without moving, instead of reading past
-// the end, so a decoder built on it cannot overrun what was received.
+// the end, so a decoder built on it cannot overrun what was received. The
+// checks themselves are TByteCursor's, which code without Qt uses directly.
 class TByteReader {
 public:
-    explicit TByteReader(QByteArrayView data) : m_data(data) {}
+    explicit TByteReader(QByteArrayView data)
+        : m_data(data), m_cursor(data.data(), std::size_t(data.size())) {}
     Q_DISABLE_COPY_MOVE(TByteReader)
 
-    qsizetype Pos() const { return m_pos; }
+    qsizetype Pos() const { return qsizetype(m_cursor.Pos()); }
     qsizetype Size() const { return m_data.size(); }
-    qsizetype Remaining() const { return m_data.size() - m_pos; }
-    bool AtEnd() const { return m_pos >= m_data.size(); }
+    qsizetype Remaining() const { return qsizetype(m_cursor.Remaining()); }
+    bool AtEnd() const { return m_cursor.AtEnd(); }
 
     // Moves to an absolute position within the data (the end itself included).
     bool Seek(qsizetype pos);
@@ -26,7 +30,8 @@ public:
     bool U8(quint8 &value);
     bool U16(quint16 &value);
     bool U32(quint32 &value);
-    // Little-endian fetch, for host-order records.
+    // Little-endian fetches, for host-order records.
+    bool U16LE(quint16 &value);
     bool U32LE(quint32 &value);
     bool Bytes(qsizetype count, QByteArray &out);
     // A view of the next count bytes, valid as long as the data is.
@@ -34,9 +39,9 @@ public:
 
 protected:
     QByteArrayView Data() const { return m_data; }
-    void SetPos(qsizetype pos) { m_pos = pos; }
+    void SetPos(qsizetype pos) { m_cursor.Seek(std::size_t(pos)); }
 
 private:
     QByteArrayView m_data;
-    qsizetype m_pos = 0;
+    TByteCursor m_cursor;
 };

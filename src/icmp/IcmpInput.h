@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <climits>
+#include <optional>
+
+// The numeric settings of the ICMP tools and their ranges. A tab's Start
+// handler checks its edits with CheckIcmpNumber before it starts anything; the
+// engines check their settings again.
+struct TIcmpField {
+    const char *Name;
+    int Min;
+    int Max;
+};
+
+// The largest echo payload that IPv4 carries: 65535 - 20 (IP) - 8 (ICMP).
+inline constexpr TIcmpField IcmpSizeField{"Size (bytes)", 0, 65507};
+inline constexpr TIcmpField IcmpTimeoutField{"Timeout (ms)", 1, INT_MAX};
+inline constexpr TIcmpField IcmpTtlField{"TTL", 1, 255};
+inline constexpr TIcmpField IcmpCountField{"Number of ping to do", 1, INT_MAX};
+inline constexpr TIcmpField IcmpMaxHopsField{"Maximum number of hops", 1, 255};
+
+// The decimal number in `text` (blanks around it allowed) when it lies in the
+// field's range; otherwise nothing, and `message` names the field and range.
+std::optional<int> CheckIcmpNumber(const QString &text, const TIcmpField &field, QString *message);
+// The same for a number already converted.
+bool CheckIcmpRange(qint64 value, const TIcmpField &field, QString *message);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/icmp/IcmpApi.h"
+
+#include <QString>
+
+// The echo service library, bound at run time. It is looked for by full path
+// beside the program first, then by name through the loader's own search. A
+// program given CAP_NET_RAW runs in secure mode, where the loader ignores
+// $ORIGIN and LD_LIBRARY_PATH; the full path still works then, but only for a
+// library that root owns and nobody else can write, so that the right granted
+// to the program is not handed to whoever can replace a file beside it.
+// Throws TICMPException when the library or one of its entry points is missing.
+class TIcmpLibrary final {
+public:
+    TIcmpLibrary();
+    ~TIcmpLibrary();
+    Q_DISABLE_COPY_MOVE(TIcmpLibrary)
+
+    static QString FileName();
+    // The directory of the running program, from the kernel's own record.
+    static QString ProgramDirectory();
+    static QString ProgramPath();
+
+    QString LoadedFrom() const { return m_loadedFrom; }
+
+    QvxIcmpCreateFileFn CreateFile = nullptr;
+    QvxIcmpCloseHandleFn CloseHandle = nullptr;
+    QvxIcmpSendEchoFn SendEcho = nullptr;
+
+private:
+    void *OpenBesideProgram(QString *refusal);
+
+    void *m_module = nullptr;
+    QString m_loadedFrom;
+};

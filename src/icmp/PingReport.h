@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The statistics labels of the Ping tab.
+enum class TPingLabel { Send, Received, Lost, Min, Max, Med };
+
+// Graph colours (0xRRGGBB) and row images of the Ping tab.
+inline constexpr quint32 PingGraphLime = 0x00FF00;
+inline constexpr quint32 PingGraphRed = 0xFF0000;
+inline constexpr int PingImageReply = 15;
+inline constexpr int PingImageLost = 16;
+
+// Where a ping run reports, one call per change, in the order the changes
+// happen. A worker turns each call into one main-thread step; a test or a
+// command-line tool records or prints them.
+class TPingReport {
+public:
+    virtual ~TPingReport() = default;
+
+    virtual void SetStatus(const QString &text) = 0;
+    virtual void SetResolved(const QString &text) = 0;
+    virtual void SetGauge(int position) = 0;
+    virtual void SetLabelText(TPingLabel label, const QString &text) = 0;
+    // The bare counter that the Received and Lost labels keep in their hint.
+    virtual void SetLabelHint(TPingLabel label, const QString &hint) = 0;
+    // The Min label's tag: 1 while no reply has been seen, then 0.
+    virtual void SetLabelTag(TPingLabel label, int tag) = 0;
+    // A new row (scrolled into view); the next calls fill that row.
+    virtual void AddRow(const QString &caption) = 0;
+    virtual void AddSubItem(const QString &text) = 0;
+    virtual void SetRowImage(int image) = 0;
+    virtual void AddGraphPoint(quint32 rgb, int value) = 0;
+    // Scrolls and repaints the graph, also when no point was added.
+    virtual void UpdateGraph() = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class TPing;
+
+// What one probe is asked to do. Either HostIP (a dotted address, or a name
+// that the engine resolves itself, blocking) or, when it is empty, HostName,
+// which is looked up asynchronously on the probing thread first.
+struct TSimplePingRequest {
+    int PingSize = 56;
+    int PingTimeOut = 500;
+    // Sent only in trace mode; a plain probe sends the default 64.
+    int TimeToLive = 64;
+    bool DoNotFragmentPaket = false;
+    QString HostName;
+    QString HostIP;
+    bool IsTracert = false;
+};
+
+struct TSimplePingResult {
+    // False when the host name could not be looked up (or Stop came during
+    // the lookup): no echo was sent and the fields below stay empty.
+    bool Probed = false;
+    int LookupError = 0;
+
+    QString ProbedHost;    // HostName of the request
+    QString TargetAddress; // dotted address of the probed host
+    QString ErrorText;     // text of the echo's status ("No error" for a reply)
+    int Status = 0;        // the echo's status code
+    quint32 RoundTripTime = 0;
+    int ReplyDataSize = 0;
+    bool NoReply = false; // the echo brought no reply from the target
+    // True when anything came back: the target's reply or a report from a
+    // router on the way (false for a time-out or a local failure).
+    bool Answered = false;
+    // Trace mode only.
+    QString ReplyingAddress;         // dotted address that answered ("0.0.0.0": nobody)
+    bool DestinationReached = false; // the target itself answered (addresses compared)
+};
+
+// One echo probe, the work of a single-probe worker: used by the trace for
+// every hop and by the IP scan for every address. It runs on the calling
+// thread, which must be the thread of `ping`: the lookup of HostName completes
+// as an event of that thread, served while waiting, and a completion that came
+// before the wait (a dotted name completes at once) is not missed.
+class TSimplePing final {
+public:
+    explicit TSimplePing(TPing &ping);
+    Q_DISABLE_COPY_MOVE(TSimplePing)
+
+    TSimplePingResult Run(const TSimplePingRequest &request, const std::function<bool()> &stop = {});
+
+private:
+    TPing &m_ping;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+// The ICMP echo service of the program: a shared library with three C entry
+// points that the ICMP engine binds at run time by name. It sends one echo
+// request at a time over a Linux ICMP socket and waits for its reply or for a
+// report about it, within a time-out.
+//
+// Records keep the layout that the callers were written against (28 bytes for
+// a reply, 8 for the option information) on every word size: where a field
+// pointed at memory it is a 32-bit offset from the start of the reply buffer.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define QVX_ICMP_EXPORT __attribute__((visibility("default")))
+
+// The handle of one echo socket; all bits set when none could be made.
+typedef void *QvxIcmpHandle;
+#define QVX_ICMP_INVALID_HANDLE ((QvxIcmpHandle)(intptr_t)-1)
+
+// IP header settings of a request, and those of a reply.
+typedef struct QvxIcmpOptions {
+    uint8_t Ttl;          // time to live
+    uint8_t Tos;          // type of service
+    uint8_t Flags;        // QVX_ICMP_FLAG_DF: do not fragment
+    uint8_t OptionsSize;  // bytes of IP options: requests carry none
+    uint32_t OptionsData; // offset of the options in the reply buffer, 0 when none
+} QvxIcmpOptions;
+
+#define QVX_ICMP_FLAG_DF 0x02
+
+// The record at the start of the reply buffer; the echoed data follows it.
+typedef struct QvxIcmpEchoReply {
+    uint32_t Address;       // who answered or reported, network byte order; 0 when nobody did
+    uint32_t Status;        // one of the status codes below
+    uint32_t RoundTripTime; // milliseconds from the request to the reply or report
+    uint16_t DataSize;      // bytes of echoed data; 0 unless the target replied
+    uint16_t Reserved;
+    uint32_t Data;          // offset of the echoed data in the reply buffer
+    QvxIcmpOptions Options; // of the reply
+} QvxIcmpEchoReply;
+
+// Status codes, in the reply record and as the last error.
+#define QVX_ICMP_SUCCESS 0
+#define QVX_ICMP_BUF_TOO_SMALL 11001
+#define QVX_ICMP_DEST_NET_UNREACHABLE 11002
+#define QVX_ICMP_DEST_HOST_UNREACHABLE 11003
+#define QVX_ICMP_DEST_PROT_UNREACHABLE 11004
+#define QVX_ICMP_DEST_PORT_UNREACHABLE 11005
+#define QVX_ICMP_BAD_OPTION 11007
+#define QVX_ICMP_PACKET_TOO_BIG 11009
+#define QVX_ICMP_TIMED_OUT 11010
+#define QVX_ICMP_BAD_REQUEST 11011
+#define QVX_ICMP_TTL_EXPIRED_TRANSIT 11013
+#define QVX_ICMP_TTL_EXPIRED_REASSEMBLY 11014
+#define QVX_ICMP_PARAMETER_PROBLEM 11015
+#define QVX_ICMP_BAD_DESTINATION 11018
+#define QVX_ICMP_GENERAL_FAILURE 11050
+
+// The largest echo payload an IPv4 datagram carries (65535 - 20 - 8).
+#define QVX_ICMP_MAX_DATA 65507
+
+// Opens an echo socket: the unprivileged datagram kind where
+// net.ipv4.ping_group_range admits one of the caller's groups, else a raw one
+// (which needs CAP_NET_RAW). On failure returns QVX_ICMP_INVALID_HANDLE with
+// errno telling why (EACCES or EPERM: neither kind is allowed).
+QVX_ICMP_EXPORT QvxIcmpHandle IcmpCreateFile(void);
+
+// Closes the socket: 1 on success, 0 (errno EBADF) for a handle that is not one.
+QVX_ICMP_EXPORT int IcmpCloseHandle(QvxIcmpHandle handle);
+
+// Sends one echo request with `requestData` to `destination` (network byte
+// order) and waits at most `timeoutMs` for this request's answer. Returns 1
+// only when the destination replied to this very request, else 0. Whenever
+// `replySize` holds a record, the record is filled either way: the address
+// that answered or reported, the status, the time until then. The reply
+// buffer must hold the record and the request's data. On return errno is the
+// call's status (0 after a reply), so the caller reads it as the last error.
+QVX_ICMP_EXPORT uint32_t IcmpSendEcho(QvxIcmpHandle handle, uint32_t destination, const void *requestData,
+                                      uint16_t requestSize, const QvxIcmpOptions *requestOptions,
+                                      void *replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+
+typedef QvxIcmpHandle (*QvxIcmpCreateFileFn)(void);
+typedef int (*QvxIcmpCloseHandleFn)(QvxIcmpHandle);
+typedef uint32_t (*QvxIcmpSendEchoFn)(QvxIcmpHandle, uint32_t, const void *, uint16_t, const QvxIcmpOptions *,
+                                      void *, uint32_t, uint32_t);
+
+#ifdef __cplusplus
+}
+
+static_assert(sizeof(QvxIcmpOptions) == 8, "the option information is 8 bytes");
+static_assert(sizeof(QvxIcmpEchoReply) == 28, "the reply record is 28 bytes");
+static_assert(offsetof(QvxIcmpEchoReply, Options) == 20, "the reply's options follow its data offset");
+#endif

@@ -1,0 +1,56 @@
+#include "IcmpStatus.h"
+
+#include "IcmpApi.h"
+
+#include <cerrno>
+
+namespace qvx::icmp {
+namespace {
+
+constexpr int AnyCode = -1;
+
+struct TReportRow {
+    int Type;
+    int Code;
+    std::uint32_t Status;
+};
+
+// ICMP types and codes (RFC 792, RFC 1122 3.2.2.1). The first row that
+// matches wins, so specific codes come before the catch-all of their type.
+constexpr TReportRow ReportTable[] = {
+    {3, 0, QVX_ICMP_DEST_NET_UNREACHABLE},        // net unreachable
+    {3, 1, QVX_ICMP_DEST_HOST_UNREACHABLE},       // host unreachable
+    {3, 2, QVX_ICMP_DEST_PROT_UNREACHABLE},       // protocol unreachable
+    {3, 3, QVX_ICMP_DEST_PORT_UNREACHABLE},       // port unreachable
+    {3, 4, QVX_ICMP_PACKET_TOO_BIG},              // fragmentation needed and DF set
+    {3, AnyCode, QVX_ICMP_DEST_HOST_UNREACHABLE}, // prohibited, unknown, isolated, ...
+    {11, 0, QVX_ICMP_TTL_EXPIRED_TRANSIT},        // time to live exceeded in transit
+    {11, 1, QVX_ICMP_TTL_EXPIRED_REASSEMBLY},     // fragment reassembly time exceeded
+    {12, AnyCode, QVX_ICMP_PARAMETER_PROBLEM},    // parameter problem
+};
+
+} // namespace
+
+std::uint32_t StatusFromReport(int type, int code) {
+    for (const TReportRow &row : ReportTable)
+        if (row.Type == type && (row.Code == AnyCode || row.Code == code))
+            return row.Status;
+    return QVX_ICMP_GENERAL_FAILURE;
+}
+
+std::uint32_t StatusFromSendError(int err) {
+    switch (err) {
+    case EMSGSIZE:
+        // Larger than the known path MTU with DF set: the kernel refuses the
+        // send itself once a router has reported the MTU.
+        return QVX_ICMP_PACKET_TOO_BIG;
+    case ENETUNREACH:
+        return QVX_ICMP_DEST_NET_UNREACHABLE;
+    case EHOSTUNREACH:
+        return QVX_ICMP_DEST_HOST_UNREACHABLE;
+    default:
+        return QVX_ICMP_GENERAL_FAILURE;
+    }
+}
+
+} // namespace qvx::icmp
