@@ -40,13 +40,20 @@ void Keep(int32_t errorClass, const char *message) {
     std::snprintf(LastFailure.message, sizeof LastFailure.message, "%s", message);
 }
 
-// Runs body for an export: clears the last failure first, and turns any
-// failure into neutral plus the kept failure.
-template <typename R, typename F> R Guarded(R neutral, F &&body) {
+void Clear() {
     LastFailure.errorClass = netstat::kNoError;
     LastFailure.message[0] = '\0';
+}
+
+// Runs body for an export: clears the last failure first, and turns any
+// failure into neutral plus the kept failure. Success clears it again, since
+// body may have called an export that failed (from an agent's callback).
+template <typename R, typename F> R Guarded(R neutral, F &&body) {
+    Clear();
     try {
-        return body();
+        R result = body();
+        Clear();
+        return result;
     } catch (const Exception &e) {
         Keep(e.ErrorClass(), e.what());
     } catch (const std::exception &e) {

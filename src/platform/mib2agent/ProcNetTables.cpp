@@ -44,14 +44,13 @@ template <typename T> std::optional<T> Number(std::string_view text, int base = 
 }
 
 // "0100007F:1388": the address as the kernel prints the raw network-order
-// word (so in host byte order), then the port in hex.
+// word (so in host byte order), eight hex digits, then the port, four.
 bool ParseEndpoint(std::string_view token, uint32_t *arcs) {
-    const size_t colon = token.find(':');
-    if (colon != 8)
+    if (token.size() != 13 || token[8] != ':')
         return false;
     const auto word = Number<uint32_t>(token.substr(0, 8), 16);
     const auto port = Number<uint32_t>(token.substr(9), 16);
-    if (!word || !port || *port > 0xFFFF)
+    if (!word || !port)
         return false;
     // The word's bytes in memory are the address octets, first octet first.
     uint8_t octets[4];
