@@ -121,52 +121,54 @@ void TBrantleIpConnectionList::QueryNext(snmp::TVarBind &binding) {
         throw EConnListRefreshError(netstat::kMsgQueryFailed);
 }
 
-// tcpConnTable column by column: state, local address, local port, remote
-// address, remote port; each request continues from the previous answer.
-void TBrantleIpConnectionList::TcpWalk() {
-    const int32_t start = Count();
-    snmp::TVarBind b;
-    StartAt(b, kTcpWalkStart);
-    QueryNext(b);
-    if (b.value.type == snmp::kNull)
-        return; // nothing in the agent's view from here on
-    while (b.value.type == snmp::kInteger) {
-        auto row = std::make_unique<TIpConnInfo>("TCP");
-        row->State = Integer(b.value);
+bool TBrantleIpConnectionList::FirstColumn(snmp::TVarBind &binding, const uint32_t (&start)[10],
+                                           const char *protocol, uint8_t type, TStore store) {
+    StartAt(binding, start);
+    QueryNext(binding);
+    if (binding.value.type == snmp::kNull)
+        return false; // nothing in the agent's view from here on
+    while (binding.value.type == type) {
+        auto row = std::make_unique<TIpConnInfo>(protocol);
+        store(*row, binding.value);
         m_items.push_back(std::move(row));
-        QueryNext(b);
+        QueryNext(binding);
     }
-    // When the table is empty the first answer is the object after it: every
-    // column below then runs zero times.
-    ExpectMore(b);
-    for (int32_t i = start; b.value.type == snmp::kIpAddress; ++i, QueryNext(b))
-        Row(i).LocalAddr = Address(b.value);
-    ExpectMore(b);
-    for (int32_t i = start; b.value.type == snmp::kInteger; ++i, QueryNext(b))
-        Row(i).LocalPort = Integer(b.value);
-    ExpectMore(b);
-    for (int32_t i = start; b.value.type == snmp::kIpAddress; ++i, QueryNext(b))
-        Row(i).RemoteAddr = Address(b.value);
-    ExpectMore(b);
-    for (int32_t i = start; b.value.type == snmp::kInteger; ++i, QueryNext(b))
-        Row(i).RemotePort = Integer(b.value);
+    return true;
+}
+
+void TBrantleIpConnectionList::NextColumn(snmp::TVarBind &binding, int32_t first, uint8_t type,
+                                          TStore store) {
+    ExpectMore(binding);
+    for (int32_t i = first; binding.value.type == type; ++i, QueryNext(binding))
+        store(Row(i), binding.value);
+}
+
+// tcpConnTable column by column: state, local address, local port, remote
+// address, remote port. When the table is empty, the first answer is the
+// object after it: every further column then runs zero times.
+void TBrantleIpConnectionList::TcpWalk() {
+    const int32_t first = Count();
+    snmp::TVarBind b;
+    if (!FirstColumn(b, kTcpWalkStart, "TCP", snmp::kInteger,
+                     [](TIpConnInfo &row, const snmp::TValue &v) { row.State = Integer(v); }))
+        return;
+    NextColumn(b, first, snmp::kIpAddress,
+               [](TIpConnInfo &row, const snmp::TValue &v) { row.LocalAddr = Address(v); });
+    NextColumn(b, first, snmp::kInteger,
+               [](TIpConnInfo &row, const snmp::TValue &v) { row.LocalPort = Integer(v); });
+    NextColumn(b, first, snmp::kIpAddress,
+               [](TIpConnInfo &row, const snmp::TValue &v) { row.RemoteAddr = Address(v); });
+    NextColumn(b, first, snmp::kInteger,
+               [](TIpConnInfo &row, const snmp::TValue &v) { row.RemotePort = Integer(v); });
 }
 
 // udpTable: local address, then local port.
 void TBrantleIpConnectionList::UdpWalk() {
-    const int32_t start = Count();
+    const int32_t first = Count();
     snmp::TVarBind b;
-    StartAt(b, kUdpWalkStart);
-    QueryNext(b);
-    if (b.value.type == snmp::kNull)
+    if (!FirstColumn(b, kUdpWalkStart, "UDP", snmp::kIpAddress,
+                     [](TIpConnInfo &row, const snmp::TValue &v) { row.LocalAddr = Address(v); }))
         return;
-    while (b.value.type == snmp::kIpAddress) {
-        auto row = std::make_unique<TIpConnInfo>("UDP");
-        row->LocalAddr = Address(b.value);
-        m_items.push_back(std::move(row));
-        QueryNext(b);
-    }
-    ExpectMore(b);
-    for (int32_t i = start; b.value.type == snmp::kInteger; ++i, QueryNext(b))
-        Row(i).LocalPort = Integer(b.value);
+    NextColumn(b, first, snmp::kInteger,
+               [](TIpConnInfo &row, const snmp::TValue &v) { row.LocalPort = Integer(v); });
 }

@@ -60,6 +60,16 @@ private:
     TIpConnInfo &Row(int32_t index);
     // One GETNEXT on binding; EConnListRefreshError when the agent fails it.
     void QueryNext(snmp::TVarBind &binding);
+    // The walks read a table column by column, each request continuing from
+    // the previous answer; a column ends where the value type changes.
+    using TStore = void (*)(TIpConnInfo &row, const snmp::TValue &value);
+    // The first column from start: a new row per answer of its type. False
+    // when the agent's view ends at once.
+    bool FirstColumn(snmp::TVarBind &binding, const uint32_t (&start)[10], const char *protocol, uint8_t type,
+                     TStore store);
+    // A further column, into the rows from index first on (EListError past
+    // the last row); EConnListRefreshError when the view has ended before it.
+    void NextColumn(snmp::TVarBind &binding, int32_t first, uint8_t type, TStore store);
     void TcpWalk();
     void UdpWalk();
 

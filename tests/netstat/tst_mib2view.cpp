@@ -1,4 +1,5 @@
 #include "Mib2View.h"
+#include "OidText.h"
 #include "ProcNetTables.h"
 #include "SnmpExtension.h"
 
@@ -102,20 +103,6 @@ public:
     }
 };
 
-snmp::TOid Oid(const QString &dotted) {
-    snmp::TOid oid{};
-    for (const QString &arc : dotted.split(QLatin1Char('.'), Qt::SkipEmptyParts))
-        oid.arcs[oid.length++] = arc.toUInt();
-    return oid;
-}
-
-QString Dotted(const snmp::TOid &oid) {
-    QStringList arcs;
-    for (uint32_t i = 0; i < oid.length; ++i)
-        arcs << QString::number(oid.arcs[i]);
-    return arcs.join(QLatin1Char('.'));
-}
-
 // "<name> <type> <value>", or "END" / "FAIL".
 QString Answer(mib2::TMib2View &view, const QString &request) {
     snmp::TOid name = Oid(request);
@@ -128,28 +115,7 @@ QString Answer(mib2::TMib2View &view, const QString &request) {
     case mib2::TMib2View::TResult::Answer:
         break;
     }
-    QString text;
-    switch (value.type) {
-    case snmp::kInteger:
-        text = QStringLiteral("INTEGER %1").arg(static_cast<int32_t>(value.number));
-        break;
-    case snmp::kCounter32:
-        text = QStringLiteral("Counter32 %1").arg(value.number);
-        break;
-    case snmp::kGauge32:
-        text = QStringLiteral("Gauge32 %1").arg(value.number);
-        break;
-    case snmp::kIpAddress:
-        text = QStringLiteral("IpAddress %1.%2.%3.%4")
-                   .arg(value.octets[0])
-                   .arg(value.octets[1])
-                   .arg(value.octets[2])
-                   .arg(value.octets[3]);
-        break;
-    default:
-        text = QStringLiteral("type %1").arg(value.type);
-    }
-    return Dotted(name) + QLatin1Char(' ') + text;
+    return Dotted(name) + QLatin1Char(' ') + ValueText(value);
 }
 
 const QString kMib2 = QStringLiteral("1.3.6.1.2.1.");

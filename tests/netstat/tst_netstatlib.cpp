@@ -182,6 +182,14 @@ QByteArray Le32(int32_t v) {
     return b;
 }
 
+// The record export of a counter group (4 IP, 5 ICMP, 6 TCP, 7 UDP).
+netstat::TGetStatsNB StatsGetter(int group) {
+    return group == 4   ? U::GetIPStatsNB
+           : group == 5 ? U::GetICMPStatsNB
+           : group == 6 ? U::GetTCPStatsNB
+                        : U::GetUDPStatsNB;
+}
+
 template <typename R> QByteArray Bytes(const R &record) {
     return QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
 }
@@ -407,10 +415,7 @@ void TstNetStatLib::counters() {
     QCOMPARE(U::NBofICMPStats(), 26);
     QVERIFY(U::UpdateStatsList());
     U::LockDATA();
-    const netstat::TGetStatsNB get = group == 4   ? U::GetIPStatsNB
-                                     : group == 5 ? U::GetICMPStatsNB
-                                     : group == 6 ? U::GetTCPStatsNB
-                                                  : U::GetUDPStatsNB;
+    const netstat::TGetStatsNB get = StatsGetter(group);
     TCounterRecord record = Poisoned<TCounterRecord>();
     const int before = m_stub.queryCount();
     get(&record, index);
@@ -486,13 +491,9 @@ void TstNetStatLib::indexOutOfRange() {
         U::GetConnectionNB(&record, index);
         after = Bytes(record);
     } else {
-        const netstat::TGetStatsNB get = table == 4   ? U::GetIPStatsNB
-                                         : table == 5 ? U::GetICMPStatsNB
-                                         : table == 6 ? U::GetTCPStatsNB
-                                                      : U::GetUDPStatsNB;
         TCounterRecord record = Poisoned<TCounterRecord>();
         untouched = Bytes(record);
-        get(&record, index);
+        StatsGetter(table)(&record, index);
         after = Bytes(record);
     }
     const TFailure f = LastFailure();

@@ -1,5 +1,5 @@
+#include "OidText.h"
 #include "netstat/Usenetstatdll.h"
-#include "platform/mib2agent/SnmpExtension.h"
 
 #include <QtTest>
 
@@ -60,40 +60,6 @@ QString Normalised(const QString &line) {
     const QString rest = line.mid(eq + 3);
     const int colon = rest.indexOf(QLatin1String(": "));
     return name + QLatin1Char(' ') + rest.left(colon) + QLatin1Char(' ') + rest.mid(colon + 2).trimmed();
-}
-
-QString Dotted(const snmp::TOid &oid) {
-    QStringList arcs;
-    for (uint32_t i = 0; i < oid.length; ++i)
-        arcs << QString::number(oid.arcs[i]);
-    return arcs.join(QLatin1Char('.'));
-}
-
-snmp::TOid Oid(const QString &dotted) {
-    snmp::TOid oid{};
-    for (const QString &arc : dotted.split(QLatin1Char('.'), Qt::SkipEmptyParts))
-        oid.arcs[oid.length++] = arc.toUInt();
-    return oid;
-}
-
-QString ValueText(const snmp::TValue &value) {
-    switch (value.type) {
-    case snmp::kInteger:
-        return QStringLiteral("INTEGER %1").arg(static_cast<int32_t>(value.number));
-    case snmp::kCounter32:
-        return QStringLiteral("Counter32 %1").arg(value.number);
-    case snmp::kGauge32:
-        return QStringLiteral("Gauge32 %1").arg(value.number);
-    case snmp::kIpAddress:
-        return QStringLiteral("IpAddress %1.%2.%3.%4")
-            .arg(value.octets[0])
-            .arg(value.octets[1])
-            .arg(value.octets[2])
-            .arg(value.octets[3]);
-    case snmp::kNull:
-        return QStringLiteral("NULL");
-    }
-    return QStringLiteral("type %1").arg(value.type);
 }
 
 // The short string at field as text.
