@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth tzdata
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils nmap python3 rdate
-  samba python3-aiosmtpd
+  samba python3-aiosmtpd snmpd snmp
   nftables libcap2-bin iputils-ping traceroute
   clang libclang-rt-14-dev
 )
@@ -23,14 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The package's own inetd and finger service must not hold the host's ports:
-# the tests start their own inside private namespaces.
-if command -v service >/dev/null && [ -e /etc/init.d/openbsd-inetd ]; then
-  service openbsd-inetd stop >/dev/null 2>&1 || true
-fi
-# Samba's own services likewise: the tests run their own smbd in a namespace.
+# The packages' own services (inetd, snmpd, Samba's) must not hold the host's
+# ports: the tests start their own inside private namespaces.
 if command -v service >/dev/null; then
-  for s in smbd nmbd samba-ad-dc; do
+  for s in openbsd-inetd snmpd smbd nmbd samba-ad-dc; do
     if [ -e "/etc/init.d/$s" ]; then
       service "$s" stop >/dev/null 2>&1 || true
     fi

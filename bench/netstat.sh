@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Net Stats benchmark, inside a private network namespace: a helper holds
+# 1,000, then 10,000 established loopback connections (the client and the
+# server ends in two processes, each under the per-process descriptor limit;
+# 2N + 1 rows with the listener). The driver (bench/netstat_bench) binds
+# QVX_NetStat by export name, creates its objects once and alternates full
+# connection refreshes (UpdateIPConnectionList, LockDATA, NBofConnection,
+# GetConnectionNB for every row, UnLockDATA) with `ss -tan`; medians.
+# The tab's own refresh of LV_NETSTAT is not measured here: it comes with the
+# Net Stats tab.
+# Usage: bench/netstat.sh [RUNS] (default 9)
+# Last line: refresh_ms_10k=<n> ss_ms_10k=<n> ratio_to_ss=<x> growth_1k_to_10k=<x>
+# (ratio: our refresh time over ss's, below 1 is faster; growth: 10,000 over 1,000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-9}
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j2 --target netstat_bench >/dev/null
+command -v ss >/dev/null || { echo "ss (iproute2) is not installed" >&2; exit 1; }
+BENCH=$PWD/build-bench/bench/netstat_bench
+export BENCH RUNS
+
+# One run in a namespace of its own per count, so that no socket of the
+# previous count (TIME_WAIT) is left in the table. Prints the driver's lines.
+run_one() { # N
+  tests/peers/netns-run.sh -- bash -c '
+    set -euo pipefail
+    n=$1
+    ulimit -n 20000 2>/dev/null || true
+    READY=$(mktemp -u /tmp/qvx-netstat-bench.XXXXXX)
+    HOLDER=
+    trap "[ -n \"\$HOLDER\" ] && kill \$HOLDER 2>/dev/null; rm -f $READY" EXIT
+    # N established loopback connections, held for at most 15 minutes.
+    timeout 900 python3 -c "
+import ctypes, os, resource, signal, socket, sys, time
+n = int(sys.argv[1])
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, n + 100), hard))
+ls = socket.socket(); ls.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+ls.bind((\"127.0.0.1\", 5000)); ls.listen(4096)
+child = os.fork()
+if child == 0:
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # ends with its parent
+    ls.close()
+    cs = [socket.create_connection((\"127.0.0.1\", 5000)) for i in range(n)]
+    time.sleep(900); os._exit(0)
+signal.signal(signal.SIGTERM, lambda *a: (os.kill(child, signal.SIGTERM), os._exit(0)))
+ss = [ls.accept()[0] for i in range(n)]
+open(sys.argv[2], \"w\").write(\"ready\\n\")
+time.sleep(900)" "$n" "$READY" &
+    HOLDER=$!
+    for i in $(seq 600); do [ -s "$READY" ] && break; sleep 0.1; done
+    [ -s "$READY" ] || { echo "holder of $n connections not ready" >&2; exit 1; }
+    "$BENCH" "$RUNS"
+  ' _ "$1"
+}
+
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | tail -1; }
+declare -A refresh ss
+for n in 1000 10000; do
+  out=$(run_one "$n")
+  echo "N=$n: $(tail -1 <<<"$out")"
+  echo "  $(head -1 <<<"$out")"
+  rows=$(field rows <<<"$out")
+  [ "$rows" -ge $((2 * n)) ] || { echo "only $rows rows for $n connections" >&2; exit 1; }
+  refresh[$n]=$(field refresh_ms <<<"$out")
+  ss[$n]=$(field ss_ms <<<"$out")
+done
+echo "tab refresh of LV_NETSTAT: not measured here (it comes with the Net Stats tab)"
+echo "refresh_ms_10k=${refresh[10000]} ss_ms_10k=${ss[10000]}" \
+  "ratio_to_ss=$(awk -v a="${refresh[10000]}" -v b="${ss[10000]}" 'BEGIN{printf "%.2f", a / b}')" \
+  "growth_1k_to_10k=$(awk -v a="${refresh[10000]}" -v b="${refresh[1000]}" 'BEGIN{printf "%.1f", a / b}')"

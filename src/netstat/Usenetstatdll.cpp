@@ -1,0 +1,88 @@
+#include "netstat/Usenetstatdll.h"
+
+#include "app/LogCategories.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <type_traits>
+
+namespace Usenetstatdll {
+
+namespace {
+
+bool Loaded = false;
+
+// Calls f(name, entry) for every export, in binding order.
+template <typename F> void ForEachEntry(F &&f) {
+    f("INITDATA", INITDATA);
+    f("FREEDATA", FREEDATA);
+    f("LockDATA", LockDATA);
+    f("UnLockDATA", UnLockDATA);
+    f("UpdateIPConnectionList", UpdateIPConnectionList);
+    f("NBofConnection", NBofConnection);
+    f("GetConnectionNB", GetConnectionNB);
+    f("UpdateStatsList", UpdateStatsList);
+    f("NBofUDPStats", NBofUDPStats);
+    f("GetUDPStatsNB", GetUDPStatsNB);
+    f("NBofTCPStats", NBofTCPStats);
+    f("GetTCPStatsNB", GetTCPStatsNB);
+    f("NBofIPStats", NBofIPStats);
+    f("GetIPStatsNB", GetIPStatsNB);
+    f("NBofICMPStats", NBofICMPStats);
+    f("GetICMPStatsNB", GetICMPStatsNB);
+    f("GetNetStatError", GetNetStatError);
+}
+
+QString ProgramDirectory() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+void *Open(const QByteArray &file) {
+    void *library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        qCDebug(lcNetStat) << "cannot load" << file << ":" << dlerror();
+    return library;
+}
+
+} // namespace
+
+bool LoadAllNetStatFunctions() {
+    return LoadAllNetStatFunctionsFrom(ProgramDirectory());
+}
+
+bool LoadAllNetStatFunctionsFrom(const QString &directory) {
+    const QByteArray fileName(netstat::kLibraryFileName);
+    void *library = Open(QFile::encodeName(QDir(directory).filePath(QString::fromLatin1(fileName))));
+    if (!library)
+        library = Open(fileName); // the dynamic loader's usual search
+    if (!library) {
+        qCWarning(lcNetStat) << "statistics library" << fileName << "not found: Net Stats has no data";
+        return true;
+    }
+    Loaded = true;
+    ForEachEntry([library](const char *name, auto &entry) {
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+    });
+    return true;
+}
+
+bool NetStatLibraryLoaded() {
+    return Loaded;
+}
+
+QStringList MissingNetStatExports() {
+    QStringList missing;
+    ForEachEntry([&missing](const char *name, const auto &entry) {
+        if (!entry)
+            missing << QString::fromLatin1(name);
+    });
+    return missing;
+}
+
+} // namespace Usenetstatdll

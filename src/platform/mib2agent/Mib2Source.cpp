@@ -1,0 +1,52 @@
+#include "Mib2Source.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mib2 {
+
+namespace {
+
+const char *PathOf(TMib2Source::TFile file) {
+    switch (file) {
+    case TMib2Source::TFile::Snmp:
+        return "/proc/net/snmp";
+    case TMib2Source::TFile::Tcp:
+        return "/proc/net/tcp";
+    case TMib2Source::TFile::Udp:
+        return "/proc/net/udp";
+    }
+    return "";
+}
+
+} // namespace
+
+bool TProcNetSource::Read(TFile file, std::string &text) {
+    const int fd = ::open(PathOf(file), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // These files have no size: read in large slices (the kernel fills each
+    // read with as many whole lines as fit) until the end.
+    constexpr size_t kSlice = 256 * 1024;
+    size_t used = 0;
+    bool ok = true;
+    for (;;) {
+        if (text.size() < used + kSlice)
+            text.resize(used + kSlice);
+        const ssize_t n = ::read(fd, text.data() + used, kSlice);
+        if (n > 0) {
+            used += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n == 0;
+        break;
+    }
+    ::close(fd);
+    text.resize(used);
+    return ok;
+}
+
+} // namespace mib2

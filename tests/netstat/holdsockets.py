@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Holds known sockets in the test's network namespace, prints "ready", and
+keeps them until its standard input closes (at most 120 s):
+  TCP  listener 127.0.0.1:7000 with three established pairs, one pair closed
+       by the client first (TIME_WAIT) and one closed by the client only
+       (FIN_WAIT2 / CLOSE_WAIT); listener 0.0.0.0:7001; two SO_REUSEPORT
+       listeners on 127.0.0.1:7002; listener 203.0.113.9:8000 with one pair
+  UDP  0.0.0.0:5353, 127.0.0.1:6000, 203.0.113.9:6002 unconnected;
+       127.0.0.1:6001 connected to 127.0.0.1:6000
+203.0.113.9 is added to loopback (the namespace is the test's own)."""
+import select
+import socket
+import subprocess
+import sys
+import time
+
+subprocess.run(["ip", "addr", "add", "203.0.113.9/32", "dev", "lo"], check=False, stderr=subprocess.DEVNULL)
+held = []
+
+
+def listener(address, port, reuseport=False):
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    if reuseport:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+    s.bind((address, port))
+    s.listen(16)
+    held.append(s)
+    return s
+
+
+def pair(server, address, port):
+    client = socket.create_connection((address, port), timeout=5)
+    accepted, _ = server.accept()
+    return client, accepted
+
+
+def tcp_state(port):
+    """The kernel's state of the local port's socket(s) in /proc/net/tcp."""
+    with open("/proc/net/tcp") as f:
+        return {line.split()[3] for line in f.readlines()[1:] if line.split()[1].endswith(":%04X" % port)}
+
+
+main = listener("127.0.0.1", 7000)
+for _ in range(3):
+    held.extend(pair(main, "127.0.0.1", 7000))
+listener("0.0.0.0", 7001)
+listener("127.0.0.1", 7002, reuseport=True)
+listener("127.0.0.1", 7002, reuseport=True)
+other = listener("203.0.113.9", 8000)
+held.extend(pair(other, "203.0.113.9", 8000))
+
+closing_client, closing_server = pair(main, "127.0.0.1", 7000)
+timewait_port = closing_client.getsockname()[1]
+closing_client.close()
+closing_server.close()
+half_client, half_server = pair(main, "127.0.0.1", 7000)
+half_port = half_client.getsockname()[1]
+half_client.close()
+held.append(half_server)
+
+for address, port in (("0.0.0.0", 5353), ("127.0.0.1", 6000), ("203.0.113.9", 6002)):
+    u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    u.bind((address, port))
+    held.append(u)
+connected = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+connected.bind(("127.0.0.1", 6001))
+connected.connect(("127.0.0.1", 6000))
+held.append(connected)
+
+# Loopback settles at once, but wait for the closing states to be reached.
+deadline = time.monotonic() + 5
+while time.monotonic() < deadline:
+    if tcp_state(timewait_port) == {"06"} and tcp_state(half_port) == {"05"}:
+        break
+    time.sleep(0.01)
+else:
+    print("closing states not reached", file=sys.stderr, flush=True)
+    sys.exit(1)
+
+print("ready", flush=True)
+select.select([sys.stdin], [], [], 120)
