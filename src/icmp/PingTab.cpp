@@ -7,6 +7,9 @@
 #include "app/widgets/TListView.h"
 #include "app/widgets/TPerformanceGraph.h"
 #include "app/widgets/TStatusBar.h"
+#include "icmp/IcmpInput.h"
+#include "icmp/IcmpStart.h"
+#include "icmp/Thread_Ping.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -123,11 +126,62 @@ TPingTab::TPingTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Ping, hos
 }
 
 void TPingTab::PingStartClick() {
+    // The numbers are checked before anything changes, so a typing error
+    // neither clears the last result nor leaves the tab half started.
+    QString refusal;
+    const std::optional<int> size = CheckIcmpNumber(PingS->text(), IcmpSizeField, &refusal);
+    const std::optional<int> timeout =
+        size ? CheckIcmpNumber(PingT->text(), IcmpTimeoutField, &refusal) : std::nullopt;
+    const std::optional<int> count =
+        timeout ? CheckIcmpNumber(Host()->OptionText("Ping", "PingNB", QStringLiteral("20")), IcmpCountField,
+                                  &refusal)
+                : std::nullopt;
+    const std::optional<int> ttl =
+        count ? CheckIcmpNumber(Host()->OptionText("Ping", "PingTTL", QStringLiteral("64")), IcmpTtlField,
+                                &refusal)
+              : std::nullopt;
+    if (!ttl && !PingCB->currentText().isEmpty()) {
+        PingStatusBar->SetPanelText(StatusPanel, QStringLiteral("Error : ") + refusal);
+        return;
+    }
     if (!Host()->CheckStartInput(Tool(), PingCB, Host()->OptionChecked("Ping", "AlwaysClearPing", true),
                                  PingClear, PingStatusBar, StatusPanel, Ani5))
         return;
     Host()->SetRunning(Tool(), true);
-    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+    QAction *cacheOption = Act("Act_DNS_CACHE_Ping");
+    const bool useCache = qvx::icmpstart::UsesCache(cacheOption && cacheOption->isChecked());
+    const QString host =
+        qvx::icmpstart::ResolveHost(Host(), useCache, PingCB->currentText(), QStringLiteral("Ping"), PingStop,
+                                    PingStatusBar, StatusPanel, ResolvedPanel);
+    if (host.isEmpty()) {
+        Host()->AbandonStart(Tool());
+        return;
+    }
+    if (TToolThread *substitute = Host()->MakeWorker(Tool())) {
+        Host()->StartWorker(Tool(), substitute);
+        return;
+    }
+    auto *worker = new Thread_Ping;
+    worker->PingSize = *size;
+    worker->PingTimeOut = *timeout;
+    worker->Host = host;
+    worker->NBofPingToDo = *count;
+    worker->TimeToLive = *ttl;
+    worker->DoNotFragmentPaket = Host()->OptionChecked("Ping", "DoNotFragPing", false);
+    worker->Label_Min = PLabelmin;
+    worker->Label_Max = PLabelmax;
+    worker->Label_Moy = PLabelmoy;
+    worker->Label_Send = PLabelsend;
+    worker->Label_Received = PLabelreceived;
+    worker->Label_Lost = PLabellost;
+    worker->UseListView = lvPing;
+    worker->StatusBar = PingStatusBar;
+    worker->StatusPanel = StatusPanel;
+    worker->ResolvedPanel = ResolvedPanel;
+    worker->GaugePanel = GaugePanel;
+    worker->PingGraph = PingPerformanceGraph;
+    worker->UseDNSCache = useCache;
+    Host()->StartWorker(Tool(), worker);
 }
 
 TToolControls TPingTab::Controls() const {

@@ -5,6 +5,9 @@
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "icmp/IcmpInput.h"
+#include "icmp/IcmpStart.h"
+#include "icmp/Thread_Tracert.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,12 +66,49 @@ TTraceTab::TTraceTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Trace, 
 }
 
 void TTraceTab::TraceStartClick() {
+    // The numbers are checked before anything changes, so a typing error
+    // neither clears the last result nor leaves the tab half started.
+    QString refusal;
+    const std::optional<int> size = CheckIcmpNumber(TracePingS->text(), IcmpSizeField, &refusal);
+    const std::optional<int> timeout =
+        size ? CheckIcmpNumber(TracePingT->text(), IcmpTimeoutField, &refusal) : std::nullopt;
+    const std::optional<int> maxHops =
+        timeout ? CheckIcmpNumber(Host()->OptionText("Trace Route", "TraceMaxHop", QStringLiteral("64")),
+                                  IcmpMaxHopsField, &refusal)
+                : std::nullopt;
+    if (!maxHops && !TraceCB->currentText().isEmpty()) {
+        TracertStatusBar->SetPanelText(StatusPanel, QStringLiteral("Error : ") + refusal);
+        return;
+    }
     if (!Host()->CheckStartInput(Tool(), TraceCB,
                                  Host()->OptionChecked("Trace Route", "AlwaysClearTraceRoute", true),
                                  TraceClear, TracertStatusBar, StatusPanel, Ani4))
         return;
     Host()->SetRunning(Tool(), true);
-    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+    QAction *cacheOption = Act("Act_DNS_CACHE_Tracert");
+    const bool useCache = qvx::icmpstart::UsesCache(cacheOption && cacheOption->isChecked());
+    const QString host =
+        qvx::icmpstart::ResolveHost(Host(), useCache, TraceCB->currentText(), QStringLiteral("trace"),
+                                    TraceStop, TracertStatusBar, StatusPanel, ResolvedPanel);
+    if (host.isEmpty()) {
+        Host()->AbandonStart(Tool());
+        return;
+    }
+    if (TToolThread *substitute = Host()->MakeWorker(Tool())) {
+        Host()->StartWorker(Tool(), substitute);
+        return;
+    }
+    auto *worker = new Thread_Tracert;
+    worker->PingSize = *size;
+    worker->PingTimeOut = *timeout;
+    worker->Host = host;
+    worker->MaxNBofHOP = *maxHops;
+    worker->StatusBar = TracertStatusBar;
+    worker->StatusPanel = StatusPanel;
+    worker->ResolvedPanel = ResolvedPanel;
+    worker->UseListView = lvTrace;
+    worker->UseDNSCache = useCache;
+    Host()->StartWorker(Tool(), worker);
 }
 
 TToolControls TTraceTab::Controls() const {

@@ -5,6 +5,7 @@
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "icmp/IPScanTab.h"
 #include "icmp/PingTab.h"
 #include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
@@ -620,14 +621,14 @@ void TstMainWindow::closeEndsTheProgramWithAnotherWindowShown() {
 
 void TstMainWindow::notBuiltToolSaysSo() {
     // A tool whose worker is not part of this build says so and starts nothing.
-    TPingTab *ping = m_form->TabSheet8;
-    ping->PingCB->setEditText(QStringLiteral("127.0.0.1"));
-    ping->PingStart->click();
-    QVERIFY(m_form->Slot(TTool::Ping).isNull());
-    QCOMPARE(ping->PingStatusBar->PanelText(TPingTab::StatusPanel),
-             QStringLiteral("Error : Ping is not available in this build"));
-    QVERIFY(!ping->PingStart->isHidden());
-    QVERIFY(!ping->Ani5->Active());
+    TIPScanTab *scan = m_form->TabSheet11;
+    scan->IP2ScanList->AddRow({QStringLiteral("192.0.2.1"), QStringLiteral("192.0.2.2")});
+    scan->IPScanStartClick();
+    QVERIFY(m_form->Slot(TTool::IPScan).isNull());
+    QCOMPARE(scan->IPScanStatusBar->PanelText(TIPScanTab::StatusPanel),
+             QStringLiteral("Error : IP Scan is not available in this build"));
+    QVERIFY(!scan->IPScanStart->isHidden());
+    QVERIFY(!scan->Ani7->Active());
 }
 
 void TstMainWindow::firstRunSizeShowsWholeCaptionsAndTexts() {
