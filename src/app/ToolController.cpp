@@ -264,4 +264,9 @@ void TToolController::StopAndJoinAll() {
         // The main thread serves the worker's last hand-offs until it has ended.
         life->WaitServingEvents();
     }
+    // A worker whose run already ended ("Stopped", sorting back on) may still
+    // hand over its last steps to the tab: they run before the tabs go.
+    for (const std::shared_ptr<TWorkerLife> &life : m_lastLife)
+        if (life && !life->Ended())
+            life->WaitServingEvents();
 }
