@@ -3,9 +3,9 @@
 #include "app/QvxApplication.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "notify/NotifySenders.h"
 #include "app/VHForm.h"
 #include "dns/DNSCacheWindow.h"
+#include "notify/NotifySenders.h"
 #include "portscan/PortScanFullDataForm.h"
 
 #include <QDateTime>
