@@ -1,4 +1,5 @@
 #include "app/widgets/TStatusBar.h"
+#include "query/QueryAnswer.h"
 #include "query/QueryThread.h"
 
 #include <QFile>
