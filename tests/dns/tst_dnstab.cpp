@@ -383,29 +383,30 @@ void TstDnsTab::responseRowsInOrder() {
 }
 
 void TstDnsTab::dumpOfSignedBytes() {
-    // A fixed response whatever the question: an ID of 0xC07E, one question
-    // "a", one answer whose owner is a pointer (0xC0 0x0C), a TTL with the top
-    // bit set, and data bytes on both sides of the printable range.
+    // A fixed response whatever the question, but for the request's ID (the
+    // first request, 1), which an answer must carry: one question "a", one
+    // answer whose owner is a pointer (0xC0 0x0C), a TTL with the top bit set,
+    // and data bytes on both sides of the printable range.
     // clang-format off
     const QByteArray response = QByteArray::fromHex(
-        "c07e 8180 0001 0001 0000 0000"   // header: ID, QR RD RA, QD 1, AN 1
+        "0001 8180 0001 0001 0000 0000"   // header: ID, QR RD RA, QD 1, AN 1
         "01 61 00 0001 0001"              // question: "a", A, IN
         "c00c 0001 0001 ff802041 0004"    // answer: pointer to 12, A, IN, TTL, RDLENGTH
         "7e 20 7f 80");                   // 126.32.127.128
     const QString formatted = QStringLiteral(
-        "<-64>~<-127><-128><0><1><0><1><0><0><0><0>"
+        "<0><1><-127><-128><0><1><0><1><0><0><0><0>"
         "<1>a<0><0><1><0><1>"
         "<-64><12><0><1><0><1><-1><-128> A<0><4>"
         "~ <127><-128>");
     const QString raw = QStringLiteral(
-        "-64~-127-12801010000"
+        "01-127-12801010000"
         "1a00101"
         "-64120101-1-128 A04"
         "~ 127-128");
     // clang-format on
     UdpResponder server("127.0.0.5", 53);
     QVERIFY(server.IsOpen());
-    server.Serve([&](const QByteArray &) { return response; });
+    server.Serve([&](const QByteArray &request) { return QByteArray(request.left(2) + response.mid(2)); });
     Window w;
     w.Advanced(4, QStringLiteral("127.0.0.5"), QStringLiteral("a"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
@@ -422,7 +423,7 @@ void TstDnsTab::dumpOfSignedBytes() {
                                "",
                                raw};
     QCOMPARE(w.DumpLines(), expected);
-    QCOMPARE(w.Values(QStringLiteral("ID")), QStringList{"49278"});
+    QCOMPARE(w.Values(QStringLiteral("ID")), QStringList{"1"});
     QCOMPARE(w.Values(QStringLiteral("RecursionAvailable")), QStringList{"1"});
     QCOMPARE(w.Values(QStringLiteral("   AnswerName")), QStringList{"a"});
     QCOMPARE(w.Values(QStringLiteral("   AnswerTTL")), QStringList{"-8380351"});
@@ -539,26 +540,27 @@ void TstDnsTab::simpleQuery() {
 void TstDnsTab::simpleQueryNotFound_data() {
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("status");
+    // The number, then what it means in words.
     // clang-format off
-    QTest::newRow("name-missing")        << 1 << "missing.qvx.test" << 11001;
-    QTest::newRow("ip-not-an-address")   << 2 << "host.qvx.test"    << 11001;
-    QTest::newRow("ip-without-name")     << 2 << "198.51.100.99"    << 11001;
+    QTest::newRow("name-missing")        << 1 << "missing.qvx.test" << "Not found, ERROR #11001: Host not found";
+    QTest::newRow("ip-not-an-address")   << 2 << "host.qvx.test"    << "Not found, ERROR #11001: Host not found";
+    QTest::newRow("ip-without-name")     << 2 << "198.51.100.99"    << "Not found, ERROR #11001: Host not found";
     // Too long for a host name: refused by the socket itself.
-    QTest::newRow("name-too-long")       << 1 << QString(300, 'x')  << 10022;
+    QTest::newRow("name-too-long")       << 1 << QString(300, 'x')  << "Not found, ERROR #10022: Invalid argument";
     // clang-format on
 }
 
 void TstDnsTab::simpleQueryNotFound() {
     QFETCH(int, method);
     QFETCH(QString, input);
-    QFETCH(int, error);
+    QFETCH(QString, status);
     Window w;
     w.tab->DNSMethode->setCurrentIndex(method);
     (method == 1 ? w.tab->DNSCB_Host : w.tab->DNSCB_IP)->setCurrentText(input);
     w.tab->DNSStart->click();
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
-    QCOMPARE(w.Status(), QStringLiteral("Not found, ERROR #%1").arg(error));
+    QCOMPARE(w.Status(), status);
     QCOMPARE(w.tab->lvDNS->RowCount(), 0);
     QCOMPARE(w.tab->Result_DNS->text(), QString());
     QCOMPARE(w.tab->DNSCB_Host->count(), 0);
@@ -573,7 +575,8 @@ void TstDnsTab::serverPortClosed() {
     w.timeout->setText(QStringLiteral("300"));
     w.Advanced(4, QStringLiteral("127.0.0.4"), QStringLiteral("host.qvx.test"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
-    const QStringList outcomes{"Not found, ERROR #10054", "Not found, ERROR #10061",
+    const QStringList outcomes{"Not found, ERROR #10054: Connection reset by peer",
+                               "Not found, ERROR #10061: Connection refused",
                                "No answer from DNS server 127.0.0.4 within 300 ms"};
     QVERIFY2(outcomes.contains(w.Status()), qPrintable(w.Status()));
     QCOMPARE(w.Rows(), QStringList{"Request ID=1"});
