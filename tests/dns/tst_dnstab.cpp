@@ -50,6 +50,10 @@ private Q_SLOTS:
     void newQueryWhileWaiting();
     void lateAnswerAfterTimeout();
     void simpleQueryWhileAdvancedWaits();
+    void answerProblemsSaid_data();
+    void answerProblemsSaid();
+    void serverErrorsInWords_data();
+    void serverErrorsInWords();
 
 private:
     QTemporaryDir m_config;
@@ -664,6 +668,69 @@ void TstDnsTab::simpleQueryWhileAdvancedWaits() {
     // The advanced request is still open: its waiting stays in sight.
     QCOMPARE(w.Status(), QStringLiteral("Waiting for DNS..."));
     QVERIFY(w.tab->Ani8->Active());
+}
+
+void TstDnsTab::answerProblemsSaid_data() {
+    QTest::addColumn<QByteArray>("records"); // after the echoed question
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("addresses");
+    // clang-format off
+    // The question name sits at offset 12; the answers start at 31 (0x1f) for "host.qvx.test".
+    // An owner that points to itself: no name, though the address reads well.
+    QTest::newRow("owner-loop") << QByteArray::fromHex(
+        "c01f 0001 0001 0000003c 0004 c6336407") << 1
+        << "Malformed answer: 1 record(s) whose name or data could not be decoded" << QStringList{};
+    // The header claims three answers, the data holds one.
+    QTest::newRow("cut-short") << QByteArray::fromHex(
+        "c00c 0001 0001 0000003c 0004 c6336407") << 3
+        << "Answer cut short (truncated): it ends inside a record, 1 of 3 records read"
+        << QStringList{"198.51.100.7"};
+    // clang-format on
+}
+
+// An answer whose records could not all be decoded says so, and such a record
+// is not shown as an answer (no address of it).
+void TstDnsTab::answerProblemsSaid() {
+    QFETCH(QByteArray, records);
+    QFETCH(int, answers);
+    QFETCH(QString, status);
+    QFETCH(QStringList, addresses);
+    UdpResponder server("127.0.0.5", 53);
+    QVERIFY(server.IsOpen());
+    server.Serve(
+        [&](const QByteArray &request) { return UdpResponder::Answer(request, "8180", answers, records); });
+    Window w;
+    w.Advanced(4, QStringLiteral("127.0.0.5"), QStringLiteral("host.qvx.test"));
+    QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    QCOMPARE(w.Status(), status);
+    QCOMPARE(w.Values(QStringLiteral("   Address")), addresses);
+    QCOMPARE(w.Values(QStringLiteral("   Malformed")).size(), addresses.isEmpty() ? 1 : 0);
+}
+
+void TstDnsTab::serverErrorsInWords_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("status");
+    // clang-format off
+    QTest::newRow("server-with-port") << "198.51.100.53:5353" << "host.qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: the DNS server '198.51.100.53:5353' is not an address (a port cannot be given with it)";
+    QTest::newRow("server-unknown")   << "nosuchserver.qvx.test" << "host.qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: the DNS server 'nosuchserver.qvx.test' was not found";
+    QTest::newRow("label-over-63")    << "127.0.0.1" << QString(64, 'a') + ".qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: a label of the name is longer than 63 characters";
+    // clang-format on
+}
+
+// The number keeps its place at the start; what went wrong follows in words.
+void TstDnsTab::serverErrorsInWords() {
+    QFETCH(QString, server);
+    QFETCH(QString, name);
+    QFETCH(QString, status);
+    Window w;
+    w.Advanced(4, server, name);
+    QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    QCOMPARE(w.Status(), status);
 }
 
 QTEST_MAIN(TstDnsTab)
