@@ -14,8 +14,7 @@ class TListView;
 // The DNS cache window: shows the process-wide cache of host names to IPv4
 // addresses (TDnsCache), one row per name (lower-cased), the address found for
 // it and how often it was asked for. The window owns its cache; the first one
-// created is the program's (TDnsCache::Instance()). The cache calls below are
-// the cache's own, kept here for the window's users.
+// created is the program's (TDnsCache::Instance()).
 class TTDNSCache final : public QWidget {
     Q_OBJECT
 
@@ -27,24 +26,18 @@ public:
     static TTDNSCache *Instance();
     TDnsCache *Cache() const { return m_cache.get(); }
 
-    // The dotted address for `host`, or an empty text when none was found
-    // (TDnsCache::ResolveHost).
+    // The cache's own calls (TDnsCache), kept here for the window's users;
+    // FindEntry and AddEntry give the row in the list. Shutdown is the close
+    // path's: it cancels and waits for every pending lookup.
     QString ResolveHost(const QString &host, const std::function<bool()> &stopRequested = {});
-
-    // The options LocalDNS and LocalDNSTimeOut ("DNS request Timeout (ms)").
     void SetLocalDNS(const QString &server);
     QString LocalDNS() const;
-    // A time-out below 1 ms falls back to the default of 2000.
     void SetLocalDNSTimeOut(int ms);
     int LocalDNSTimeOut() const;
-
     static bool IsNumericAddress(const QString &text);
-    // Row of `name` in the list, -1 when it is not cached.
     int FindEntry(const QString &name) const;
-    // Appends an entry for `name` and `address`, "Requested" 1; returns its row.
     int AddEntry(const QString &name, const QString &address);
     QString LookupAndAdd(const QString &name);
-    // The close path: cancels and waits for every pending lookup (TDnsCache::Shutdown).
     bool Shutdown(int timeoutMs = 2000);
 
     // "Show DNS cache Windows...": brings the window up, the first time
