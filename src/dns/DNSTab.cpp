@@ -286,13 +286,13 @@ void TDNSTab::DnsQueryRequestDone(quint16 error) {
     m_advancedWaiting = false;
     m_advancedTimer->stop();
     if (error != 0) {
-        DNSStatusBar->SetPanelText(StatusPanel, dns::NotFoundText(error, m_form->DnsQuery1->ErrorText()));
+        DNSStatusBar->SetPanelText(StatusPanel, dns::NotFoundText(error, DnsQuery1->ErrorText()));
     } else {
         Host()->AddToHistory(DNSCB_HostIP);
         Host()->AddToHistory(DNSCB_DNS);
         ShowDnsResponse();
         // A malformed or cut answer says so; the fields still show what was read.
-        const QString problems = m_form->DnsQuery1->ResponseProblems();
+        const QString problems = DnsQuery1->ResponseProblems();
         DNSStatusBar->SetPanelText(StatusPanel, !problems.isEmpty() ? problems
                                                 : m_simpleWaiting   ? QStringLiteral("Waiting for DNS...")
                                                                     : QString());
