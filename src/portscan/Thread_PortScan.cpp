@@ -6,17 +6,24 @@
 #include "portscan/PortScanEngine.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <mutex>
 
 // The panels that change with every port (last sent, last received, status,
-// gauge) show the latest state: one step at a time is on its way to the
-// window and shows what is newest when it runs, so a fast scan costs the
-// window one step per frame, not four per port, and the last state is always
-// shown. Rows, data and the end go through the hand-off in order, each one.
+// gauge) show the latest state, at most 25 times a second: nobody reads
+// faster, and a scan of tens of thousands of ports a second would otherwise
+// keep the main thread painting them. A timer of the worker's thread (its
+// waits dispatch it) hands on a state that changed since, so the last state
+// always shows, also while the scan waits. Rows, data and the end go through
+// the hand-off in order, each one.
 class Thread_PortScan::Report final : public TPortScanReport {
 public:
-    explicit Report(Thread_PortScan &worker) : m_worker(worker) {}
+    explicit Report(Thread_PortScan &worker) : m_worker(worker) {
+        m_flush.setSingleShot(true);
+        m_flush.setInterval(kPanelIntervalMs);
+        QObject::connect(&m_flush, &QTimer::timeout, [this] { FlushPanels(); });
+    }
 
     void ScanBegins() override {
         Thread_PortScan &w = m_worker;
@@ -34,10 +41,13 @@ public:
     }
 
     void AttemptStarted(qint32 port, int pending) override {
-        std::lock_guard lock(m_panelsMutex);
-        m_panels.LastSent = QString::number(port);
-        m_panels.Status = WaitingText(pending);
-        PostPanelsLocked();
+        {
+            std::lock_guard lock(m_panelsMutex);
+            m_panels.LastSent = QString::number(port);
+            m_panels.Status = WaitingText(pending);
+            m_dirty = true;
+        }
+        PanelsChanged();
     }
 
     void AttemptAnswered(const TPortAnswer &answer) override {
@@ -53,11 +63,14 @@ public:
                     w->List->scrollToItem(w->List->AddRow({port, service, QString()}));
             });
         }
-        std::lock_guard lock(m_panelsMutex);
-        m_panels.LastReceived = port;
-        m_panels.Status = WaitingText(answer.Pending);
-        m_panels.Gauge = answer.Gauge;
-        PostPanelsLocked();
+        {
+            std::lock_guard lock(m_panelsMutex);
+            m_panels.LastReceived = port;
+            m_panels.Status = WaitingText(answer.Pending);
+            m_panels.Gauge = answer.Gauge;
+            m_dirty = true;
+        }
+        PanelsChanged();
     }
 
     // A chunk waits for the window: what the log takes is bounded by the engine.
@@ -87,7 +100,11 @@ public:
         });
     }
 
-    void Status(const QString &text) override { m_worker.SetStatus(text); }
+    // The status goes after the panels' latest state, which it may replace.
+    void Status(const QString &text) override {
+        PostPanels();
+        m_worker.SetStatus(text);
+    }
 
 private:
     struct Panels {
@@ -101,8 +118,33 @@ private:
         return QStringLiteral("Waiting for ") + QString::number(pending) + QStringLiteral(" Replies");
     }
 
-    void PostPanelsLocked() {
-        if (m_panelsPosted)
+    static constexpr int kPanelIntervalMs = 40;
+
+    // Worker thread: the first change after a quiet spell shows at once, the
+    // rest when the timer comes.
+    void PanelsChanged() {
+        if (m_flush.isActive())
+            return;
+        PostPanels();
+        m_flush.start();
+    }
+
+    void FlushPanels() {
+        bool dirty = false;
+        {
+            std::lock_guard lock(m_panelsMutex);
+            dirty = m_dirty;
+        }
+        if (!dirty)
+            return;
+        PostPanels();
+        m_flush.start();
+    }
+
+    // One step at a time is on its way; it shows what is newest when it runs.
+    void PostPanels() {
+        std::lock_guard lock(m_panelsMutex);
+        if (m_panelsPosted || !m_dirty)
             return;
         m_panelsPosted = true;
         qvx::PostToMainThread([this] { ShowPanels(); });
@@ -115,6 +157,7 @@ private:
             std::lock_guard lock(m_panelsMutex);
             panels = std::exchange(m_panels, Panels());
             m_panelsPosted = false;
+            m_dirty = false;
         }
         TStatusBar *bar = m_worker.StatusBar;
         if (!bar)
@@ -133,6 +176,8 @@ private:
     std::mutex m_panelsMutex;
     Panels m_panels;
     bool m_panelsPosted = false;
+    bool m_dirty = false;
+    QTimer m_flush;
 };
 
 Thread_PortScan::Thread_PortScan(QObject *parent) : TToolThread(parent) {
