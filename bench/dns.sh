@@ -1,51 +1,64 @@
 #!/usr/bin/env bash
 # DNS benchmark, inside a private namespace with dnsmasq on 127.0.0.1:53
-# (tests/peers/peer-dnsmasq.sh): TDnsQuery queries per second against dig
-# doing the same A queries in the same run (dig is one process per query), and
-# the cost of a DNS cache hit with 500 cached names (best of five rounds).
-# TDnsQuery's rate is the median of three runs.
-# Usage: bench/dns.sh [QUERIES] (default 2000; dig does a tenth of them)
-# Last line: qps=<n> dig_qps=<n> ratio_to_dig=<x> cache_hit_ns=<n>
+# (tests/peers/peer-dnsmasq.sh). One question at a time, TDnsQuery's rate is
+# set against the floor that any such client meets against this server: a
+# bare loop that sends the same questions on one UDP socket and waits for each
+# reply without decoding it. Beside them, dig reading the questions from a
+# file (one process), dnsperf with 100 questions outstanding (the server's own
+# capacity, when dnsperf is installed), and the cost of a DNS cache hit with
+# 500 cached names (best of five rounds). Each rate is the median of three runs.
+# Usage: bench/dns.sh [QUERIES] (default 20000)
+# Last line: qps=<n> bare_qps=<n> ratio_to_bare=<x> dig_f_qps=<n> cache_hit_ns=<n>
 set -euo pipefail
 cd "$(dirname "$0")/.."
-QUERIES=${1:-2000}
-DIG_QUERIES=$((QUERIES / 10 > 0 ? QUERIES / 10 : 1))
+QUERIES=${1:-20000}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench -j2 --target dns_bench >/dev/null
 BENCH=$PWD/build-bench/bench/dns_bench
-export BENCH QUERIES DIG_QUERIES QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
+export BENCH QUERIES QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 tests/peers/netns-run.sh dnsmasq -- bash -c '
   set -euo pipefail
   names=(host.qvx.test mx1.qvx.test mx2.qvx.test mx3.qvx.test alias.qvx.test missing.qvx.test)
-  "$BENCH" qps 50 >/dev/null # warm-up
-  # Median of three runs: the machine is shared.
-  runs=()
+  field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+  median3() { sort -n | sed -n 2p; }
+  "$BENCH" qps 200 >/dev/null # warm-up
+  "$BENCH" bare 200 >/dev/null
+  # Median of three runs each, taken in turns: the machine is shared.
+  ours=() bare=()
   for r in 1 2 3; do
-    line=$("$BENCH" qps "$QUERIES")
-    echo "TDnsQuery run $r: $line"
-    runs+=("$(sed -n "s/.*qps=\([0-9]*\).*/\1/p" <<<"$line")")
+    line=$("$BENCH" qps "$QUERIES"); echo "TDnsQuery run $r: $line"; ours+=("$(field qps <<<"$line")")
+    line=$("$BENCH" bare "$QUERIES"); echo "bare loop run $r: $line"; bare+=("$(field qps <<<"$line")")
   done
-  qps=$(printf "%s\n" "${runs[@]}" | sort -n | sed -n 2p)
-  start=$(date +%s%N)
-  for ((i = 0; i < DIG_QUERIES; i++)); do
-    dig +tries=1 +time=2 @127.0.0.1 "${names[i % ${#names[@]}]}" A >/dev/null
-  done
-  end=$(date +%s%N)
-  dig_qps=$(awk -v n="$DIG_QUERIES" -v ns=$((end - start)) "BEGIN{printf \"%.0f\", n / (ns / 1e9)}")
-  echo "dig: queries=$DIG_QUERIES qps=$dig_qps (one process per query)"
-  # For reference: dig reading the same queries from a file, in one process.
+  qps=$(printf "%s\n" "${ours[@]}" | median3)
+  bare_qps=$(printf "%s\n" "${bare[@]}" | median3)
+  # dig reading the same questions from a file, in one process.
   batch=$(mktemp)
   for ((i = 0; i < QUERIES; i++)); do echo "@127.0.0.1 ${names[i % ${#names[@]}]} A +tries=1 +time=2"; done >"$batch"
-  start=$(date +%s%N)
-  dig -f "$batch" >/dev/null
+  digs=()
+  for r in 1 2 3; do
+    start=$(date +%s%N)
+    dig -f "$batch" >/dev/null
+    end=$(date +%s%N)
+    digs+=("$(awk -v n="$QUERIES" -v ns=$((end - start)) "BEGIN{printf \"%.0f\", n / (ns / 1e9)}")")
+  done
+  dig_f_qps=$(printf "%s\n" "${digs[@]}" | median3)
+  echo "dig -f: queries=$QUERIES qps=$dig_f_qps (one process, median of 3)"
+  if command -v dnsperf >/dev/null; then
+    perf=$(mktemp)
+    for ((i = 0; i < 100; i++)); do echo "${names[i % ${#names[@]}]} A"; done >"$perf"
+    dnsperf_qps=$(dnsperf -s 127.0.0.1 -p 53 -d "$perf" -n $((QUERIES / 100)) -c 1 -q 100 -l 60 2>&1 |
+      awk "/Queries per second/{printf \"%.0f\", \$4}")
+    echo "dnsperf, 100 outstanding: qps=$dnsperf_qps (the server'"'"'s own capacity)"
+    rm -f "$perf"
+  else
+    echo "dnsperf is not installed (scripts/setup.sh installs it): the server'"'"'s own capacity is not measured"
+  fi
   rm -f "$batch"
-  end=$(date +%s%N)
-  echo "dig -f: queries=$QUERIES qps=$(awk -v n="$QUERIES" -v ns=$((end - start)) "BEGIN{printf \"%.0f\", n / (ns / 1e9)}") (one process)"
   hit=$("$BENCH" cachehit 500 1000000)
   echo "ResolveHost cache hit: $hit"
-  hit_ns=$(sed -n "s/.*ns_per_hit=\([0-9]*\).*/\1/p" <<<"$hit")
-  ratio=$(awk -v a="$qps" -v b="$dig_qps" "BEGIN{printf \"%.1f\", a / b}")
-  echo "qps=$qps dig_qps=$dig_qps ratio_to_dig=$ratio cache_hit_ns=$hit_ns"
+  hit_ns=$(field ns_per_hit <<<"$hit")
+  ratio=$(awk -v a="$qps" -v b="$bare_qps" "BEGIN{printf \"%.2f\", a / b}")
+  echo "qps=$qps bare_qps=$bare_qps ratio_to_bare=$ratio dig_f_qps=$dig_f_qps cache_hit_ns=$hit_ns"
 '

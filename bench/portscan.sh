@@ -2,14 +2,16 @@
 # Port scan benchmark, inside a private network namespace with a few listeners
 # on 127.0.0.1 (21, 22, 25, 80, 443, 3128, 8080; each accepts and keeps the
 # connection open): a scan of ports 1-65535 through the Port Scan tab with 1,
-# 64 and 512 simultaneous connections, and nmap's connect scan of the same
-# range in the same run. With 512 the scan runs three times and the median
-# counts (the machine is shared); nmap likewise. For reference, the socket
-# layer's own rate of one attempt at a time without any window
-# (bench/wsocket_connect), and the peak memory of a 1-1000 scan beside the
-# full range's.
-# Last line: ports_per_s_512=<n> nmap_ports_per_s=<n> ratio_to_nmap=<x>
-# (the ratio is our time over nmap's: below 1 is faster).
+# 64 and 512 simultaneous connections, beside nmap's connect scan of the same
+# range in the same run, at its fastest timing (-T5, no retries: the kernel's
+# one-thread limit on loopback) and at its default timing. With 512 the scan
+# runs three times and the median counts (the machine is shared); nmap
+# likewise. Every run prints open=, the ports it found; a run that finds other
+# than the listeners fails the benchmark. For reference, the socket layer's
+# own rate of one attempt at a time without any window (bench/wsocket_connect),
+# and the peak memory of a 1-1000 scan beside the full range's.
+# Last line: ports_per_s_512=<n> nmap_ports_per_s=<n> ratio_to_nmap=<x> open_ok=<yes|no>
+# (the ratio is our time over the fastest nmap's: below 1 is faster).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
@@ -23,23 +25,34 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 tests/peers/netns-run.sh -- bash -c '
   set -euo pipefail
   ulimit -n 65536 2>/dev/null || true
+  PORTS=(21 22 25 80 443 3128 8080)
   timeout 900 python3 -c "
-import socket, threading, time
+import socket, sys, threading, time
 held = []
 def serve(port):
     s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind((\"127.0.0.1\", port)); s.listen(64)
     while True:
         c, _ = s.accept(); held.append(c)
-for p in (21, 22, 25, 80, 443, 3128, 8080):
-    threading.Thread(target=serve, args=(p,), daemon=True).start()
+for p in sys.argv[1:]:
+    threading.Thread(target=serve, args=(int(p),), daemon=True).start()
 time.sleep(900)
-" &
+" "${PORTS[@]}" &
   LISTENERS=$!
   trap "kill $LISTENERS 2>/dev/null" EXIT
   for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null && break; sleep 0.05; done
   median() { sort -n | awk "{v[NR]=\$1} END{print v[int((NR + 1) / 2)]}"; }
   field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
+  want=${#PORTS[@]}
+  # check LABEL OPEN: every run must find exactly the listeners (a file, so
+  # that a run inside a command substitution counts too).
+  FAILS=$(mktemp)
+  check() {
+    if [ "$2" != "$want" ]; then
+      echo "  ^ $1 found $2 open ports, $want listen" >&2
+      echo "$1" >>"$FAILS"
+    fi
+  }
 
   "$BENCH" 64 1 2000 >/dev/null # warm-up
   small=$("$BENCH" 512 1 1000)
@@ -48,29 +61,44 @@ time.sleep(900)
   for n in 1 64; do
     line=$("$BENCH" "$n" 1 65535)
     echo "range 1-65535:  $line"
+    check "the tab at $n" "$(field open <<<"$line")"
     rate[$n]=$(field ports_per_s <<<"$line")
   done
   times=()
   for r in 1 2 3; do
     line=$("$BENCH" 512 1 65535)
     echo "range 1-65535:  $line"
+    check "the tab at 512" "$(field open <<<"$line")"
     times+=("$(field seconds <<<"$line")")
   done
   t512=$(printf "%s\n" "${times[@]}" | median)
   rate[512]=$(awk -v t="$t512" "BEGIN{printf \"%.0f\", 65535 / t}")
-  ntimes=()
-  for r in 1 2 3; do
-    start=$(date +%s%N)
-    nmap -sT -n -Pn -p1-65535 127.0.0.1 >/dev/null
-    end=$(date +%s%N)
-    ntimes+=("$(awk -v ns=$((end - start)) "BEGIN{printf \"%.3f\", ns / 1e9}")")
-    echo "nmap -sT run $r: seconds=${ntimes[-1]}"
-  done
-  tn=$(printf "%s\n" "${ntimes[@]}" | median)
-  nrate=$(awk -v t="$tn" "BEGIN{printf \"%.0f\", 65535 / t}")
+  # nmap RUNS LABEL ARGS...: median seconds of RUNS connect scans of 1-65535.
+  nmap_runs() {
+    local label=$1 r start end out secs; shift
+    local all=()
+    for r in 1 2 3; do
+      start=$(date +%s%N)
+      out=$(nmap -sT -n -Pn -p1-65535 "$@" 127.0.0.1)
+      end=$(date +%s%N)
+      secs=$(awk -v ns=$((end - start)) "BEGIN{printf \"%.3f\", ns / 1e9}")
+      local open; open=$(grep -c "/tcp *open" <<<"$out" || true)
+      echo "nmap $label run $r: seconds=$secs open=$open" >&2
+      check "nmap $label" "$open"
+      all+=("$secs")
+    done
+    printf "%s\n" "${all[@]}" | median
+  }
+  tfast=$(nmap_runs "-T5 --max-retries 0" -T5 --max-retries 0)
+  tdefault=$(nmap_runs "default timing")
+  nrate=$(awk -v t="$tfast" "BEGIN{printf \"%.0f\", 65535 / t}")
+  ndefault=$(awk -v t="$tdefault" "BEGIN{printf \"%.0f\", 65535 / t}")
+  open_ok=yes
+  [ -s "$FAILS" ] && open_ok=no
   raw=$("$RAW" 1 refused 1 | field attempts_per_s)
   echo "socket layer alone, one attempt at a time (refused): attempts_per_s=$raw; the tab at 1: ports_per_s=${rate[1]} ($(awk -v a="${rate[1]}" -v b="$raw" "BEGIN{printf \"%.0f\", 100 * a / b}")% of it)"
   echo "peak_rss_kb 1-1000 at 512: $(field peak_rss_kb <<<"$small")"
-  echo "ports_per_s_1=${rate[1]} ports_per_s_64=${rate[64]} ports_per_s_512=${rate[512]} nmap_ports_per_s=$nrate (median seconds: 512 $t512, nmap $tn)"
-  echo "ports_per_s_512=${rate[512]} nmap_ports_per_s=$nrate ratio_to_nmap=$(awk -v a="$t512" -v b="$tn" "BEGIN{printf \"%.2f\", a / b}")"
+  echo "ports_per_s_1=${rate[1]} ports_per_s_64=${rate[64]} ports_per_s_512=${rate[512]} nmap_T5_ports_per_s=$nrate nmap_default_ports_per_s=$ndefault (median seconds: 512 $t512, nmap -T5 $tfast, nmap default $tdefault)"
+  echo "ports_per_s_512=${rate[512]} nmap_ports_per_s=$nrate ratio_to_nmap=$(awk -v a="$t512" -v b="$tfast" "BEGIN{printf \"%.2f\", a / b}") open_ok=$open_ok"
+  [ "$open_ok" = yes ]
 '

@@ -5,6 +5,7 @@
 // The window is shown (offscreen it still paints); QVX_BENCH_HIDDEN=1 leaves it
 // hidden, to tell the cost of painting from the rest.
 #include "app/TForm1.h"
+#include "app/ToolTable.h"
 #include "app/ToolThread.h"
 #include "app/widgets/TListView.h"
 #include "portscan/PortScanFullDataForm.h"
@@ -56,11 +57,12 @@ int main(int argc, char *argv[]) {
     QElapsedTimer timer;
     timer.start();
     tab->ScanStart->click();
-    if (!form.PortScanThread) {
+    TToolThread *worker = form.Slot(TTool::PortScan);
+    if (!worker) {
         std::fprintf(stderr, "the scan did not start\n");
         return 1;
     }
-    form.PortScanThread->Life()->WaitServingEvents();
+    worker->Life()->WaitServingEvents();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const int ports = tab->ScanStopVal->text().toInt() - tab->ScanStartVal->text().toInt() + 1;
     std::printf("simul=%s ports=%d seconds=%.3f ports_per_s=%.0f open=%d peak_rss_kb=%ld\n", argv[1], ports,

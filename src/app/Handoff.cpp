@@ -24,13 +24,13 @@ bool IsMainThread() {
 
 namespace {
 
-// A worker streaming reports (a port scan's panels) pays for a hand-off mostly in
-// waking threads: the main thread out of its event wait and the worker out of its
-// sleep. So both sides spin for a short, bounded time before they sleep: the main
-// thread keeps draining hand-offs that follow one another closely, and a worker
-// whose step is short sees it done without a sleep. Requests are served in the
-// order they came; a step still runs on the main thread and the worker still
-// blocks until it has run.
+// A worker that reports in a stream pays for a blocking hand-off mostly in
+// waking threads. So the worker spins for a short, bounded time before it
+// sleeps: a short step is seen done without a sleep. The main thread never
+// spins: once the queue is empty it goes back to its event loop and sleeps
+// there, so a long run costs it nothing while no step comes. Requests are
+// served in the order they came; a step still runs on the main thread and the
+// worker still blocks until it has run.
 struct Request {
     const std::function<void()> *step = nullptr;
     // A posted step: owned here, and nobody waits for it.
@@ -39,7 +39,6 @@ struct Request {
     std::atomic<bool> done{false};
 };
 
-constexpr auto kMainSpin = std::chrono::microseconds(100);
 constexpr auto kWorkerSpin = std::chrono::microseconds(50);
 // A drain gives the event loop back at least this often, so the window still
 // paints and takes input at frame rate while a worker streams hand-offs; a
@@ -50,12 +49,9 @@ std::mutex g_queueMutex;
 // Shared with the main thread: the worker may leave as soon as it sees `done`,
 // while the main thread is still waking it.
 std::deque<std::shared_ptr<Request>> g_queue;
-// A drain is posted and has not started yet, or one is spinning for more work:
-// either will serve a new request, so no further post is needed.
+// A drain is posted and has not started yet: it will serve a new request, so
+// no further post is needed.
 bool g_drainPosted = false;
-// The queue's length, for a spinning drain to watch without taking the lock.
-std::atomic<size_t> g_queued{0};
-bool g_drainSpinning = false;
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -68,21 +64,11 @@ std::shared_ptr<Request> NextRequest(std::chrono::steady_clock::time_point slice
     // behind the paint and input events that came in meanwhile.
     if (std::chrono::steady_clock::now() >= sliceEnd)
         return nullptr;
-    std::unique_lock lock(g_queueMutex);
-    if (g_queue.empty()) {
-        g_drainSpinning = true;
-        lock.unlock();
-        const auto until = std::chrono::steady_clock::now() + kMainSpin;
-        while (g_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-            CpuRelax();
-        lock.lock();
-        g_drainSpinning = false;
-        if (g_queue.empty())
-            return nullptr;
-    }
+    std::lock_guard lock(g_queueMutex);
+    if (g_queue.empty())
+        return nullptr;
     std::shared_ptr<Request> request = std::move(g_queue.front());
     g_queue.pop_front();
-    g_queued.store(g_queue.size(), std::memory_order_release);
     return request;
 }
 
@@ -127,8 +113,7 @@ void Enqueue(const std::shared_ptr<Request> &request, size_t *queued) {
         std::lock_guard lock(g_queueMutex);
         g_queue.push_back(request);
         *queued = g_queue.size();
-        g_queued.store(*queued, std::memory_order_release);
-        if (!g_drainPosted && !g_drainSpinning) {
+        if (!g_drainPosted) {
             g_drainPosted = true;
             post = true;
         }

@@ -1,8 +1,7 @@
 #include "dns/DNSCacheWindow.h"
 
-#include "app/Handoff.h"
 #include "app/widgets/TListView.h"
-#include "dns/FastDNSQuery.h"
+#include "dns/DnsCache.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -14,7 +13,8 @@ TTDNSCache *g_instance = nullptr;
 enum Column { ColHost, ColAddress, ColRequested };
 } // namespace
 
-TTDNSCache::TTDNSCache(QWidget *parent) : QWidget(parent, Qt::Window) {
+TTDNSCache::TTDNSCache(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_cache(std::make_unique<TDnsCache>()) {
     setObjectName(QStringLiteral("TDNSCache"));
     setWindowTitle(QStringLiteral("Quorvix DNS Cache"));
     resize(556, 398);
@@ -29,6 +29,11 @@ TTDNSCache::TTDNSCache(QWidget *parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(LVDNSCache);
 
+    // A change made on this thread shows before the call that made it
+    // returns; one made by a worker's lookup shows when this thread gets to it.
+    connect(m_cache.get(), &TDnsCache::EntryAdded, this, &TTDNSCache::ShowAdded);
+    connect(m_cache.get(), &TDnsCache::EntryCounted, this, &TTDNSCache::ShowCounted);
+
     if (!g_instance)
         g_instance = this;
 }
@@ -36,14 +41,87 @@ TTDNSCache::TTDNSCache(QWidget *parent) : QWidget(parent, Qt::Window) {
 TTDNSCache::~TTDNSCache() {
     if (g_instance == this)
         g_instance = nullptr;
+    // The cache goes before the list it shows in.
+    m_cache.reset();
 }
 
 TTDNSCache *TTDNSCache::Instance() {
     return g_instance;
 }
 
+QString TTDNSCache::ResolveHost(const QString &host, const std::function<bool()> &stopRequested) {
+    return m_cache->ResolveHost(host, stopRequested);
+}
+
+void TTDNSCache::SetLocalDNS(const QString &server) {
+    m_cache->SetLocalDNS(server);
+}
+
+QString TTDNSCache::LocalDNS() const {
+    return m_cache->LocalDNS();
+}
+
 void TTDNSCache::SetLocalDNSTimeOut(int ms) {
-    m_timeoutMs = ms >= 1 ? ms : 2000;
+    m_cache->SetLocalDNSTimeOut(ms);
+}
+
+int TTDNSCache::LocalDNSTimeOut() const {
+    return m_cache->LocalDNSTimeOut();
+}
+
+bool TTDNSCache::IsNumericAddress(const QString &text) {
+    return TDnsCache::IsNumericAddress(text);
+}
+
+int TTDNSCache::FindEntry(const QString &name) const {
+    const int index = m_cache->FindEntry(name);
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return -1;
+    return LVDNSCache->indexOfTopLevelItem(m_rows[size_t(index)]);
+}
+
+int TTDNSCache::AddEntry(const QString &name, const QString &address) {
+    const int index = m_cache->AddEntry(name, address);
+    ShowAdded(index);
+    return LVDNSCache->indexOfTopLevelItem(m_rows[size_t(index)]);
+}
+
+QString TTDNSCache::LookupAndAdd(const QString &name) {
+    return m_cache->LookupAndAdd(name);
+}
+
+bool TTDNSCache::Shutdown(int timeoutMs) {
+    return m_cache->Shutdown(timeoutMs);
+}
+
+void TTDNSCache::ShowAdded(int index) {
+    // Changes made on other threads may arrive out of order: every entry up
+    // to the newest gets its row, in the cache's order.
+    const int count = m_cache->Count();
+    while (m_rows.size() < size_t(count) && m_rows.size() <= size_t(index)) {
+        const TDnsCache::TEntry entry = m_cache->Entry(int(m_rows.size()));
+        m_rows.push_back(LVDNSCache->AddRow({entry.Host, entry.Address, QString::number(entry.Requested)}));
+        m_shownCounts.push_back(entry.Requested);
+    }
+}
+
+void TTDNSCache::ShowCounted(int index, int requested) {
+    if (index < 0)
+        return;
+    if (size_t(index) >= m_rows.size()) {
+        ShowAdded(index);
+        return;
+    }
+    // While the window is hidden no view needs telling: the row's text is
+    // still updated, and painted from the row when the window is shown. This
+    // keeps a hit cheap for the tools that resolve through the cache.
+    const QSignalBlocker quiet(LVDNSCache->isVisible() ? nullptr : LVDNSCache->model());
+    // Counts made on two threads may arrive out of order: a count never goes back.
+    int &shown = m_shownCounts[size_t(index)];
+    if (requested <= shown)
+        return;
+    shown = requested;
+    m_rows[size_t(index)]->setText(ColRequested, QString::number(requested));
 }
 
 void TTDNSCache::ShowCache(QWidget *owner) {
@@ -61,79 +139,4 @@ void TTDNSCache::ShowCache(QWidget *owner) {
     show();
     raise();
     activateWindow();
-}
-
-bool TTDNSCache::IsNumericAddress(const QString &text) {
-    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-    const QStringView part = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
-    if (part.isEmpty() || part.size() > 3)
-        return false;
-    qsizetype i = 0;
-    const bool negative = part[0] == QLatin1Char('-');
-    if (negative || part[0] == QLatin1Char('+'))
-        ++i;
-    if (i == part.size())
-        return false;
-    int value = 0;
-    for (; i < part.size(); ++i) {
-        if (part[i] < QLatin1Char('0') || part[i] > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (part[i].unicode() - '0');
-    }
-    if (negative)
-        value = -value;
-    return value >= 0 && value <= 255;
-}
-
-int TTDNSCache::FindEntry(const QString &name) const {
-    const auto it = m_index.constFind(name);
-    return it == m_index.cend() ? -1 : LVDNSCache->indexOfTopLevelItem(it->Item);
-}
-
-int TTDNSCache::AddEntry(const QString &name, const QString &address) {
-    QTreeWidgetItem *item = LVDNSCache->AddRow({name, address, QStringLiteral("1")});
-    m_index.insert(name, Entry{item, address, 1});
-    return LVDNSCache->indexOfTopLevelItem(item);
-}
-
-QString TTDNSCache::CountHit(Entry &entry) {
-    // While the window is hidden no view needs telling: the row's text is
-    // still updated, and painted from the row when the window is shown. This
-    // keeps a hit cheap for the tools that resolve through the cache.
-    const QSignalBlocker quiet(LVDNSCache->isVisible() ? nullptr : LVDNSCache->model());
-    entry.Item->setText(ColRequested, QString::number(++entry.Requested));
-    return entry.Address;
-}
-
-QString TTDNSCache::ResolveHost(const QString &host) {
-    // Most callers pass lower-case names already: no copy for them.
-    const QString name = host.isLower() ? host : host.toLower();
-    if (IsNumericAddress(name))
-        return name;
-    const auto it = m_index.find(name);
-    if (it == m_index.end())
-        return LookupAndAdd(name);
-    return CountHit(*it);
-}
-
-QString TTDNSCache::LookupAndAdd(const QString &name) {
-    auto *lookup = new TFastDNSQuery;
-    lookup->LookupServer = m_localDns;
-    lookup->LookupName = name;
-    lookup->LookupTimeout = m_timeoutMs;
-    lookup->Resume();
-    // Events keep flowing while we wait: the answer is delivered in here, and
-    // other tools' workers go on reporting.
-    qvx::WaitServingEvents([lookup] { return !lookup->Running; });
-    const QString result = lookup->LookupResult;
-    lookup->Release(); // the thread may be freed from now on
-    if (result.isEmpty())
-        return result;
-    // A lookup of the same name started from an event served during the wait
-    // may have added it already: one row per name.
-    const auto it = m_index.find(name);
-    if (it != m_index.end())
-        return CountHit(*it);
-    AddEntry(name, result);
-    return result;
 }

@@ -261,8 +261,7 @@ void TDNSTab::DoDNSQuery(int queryType) {
 void TDNSTab::WSocketDnsLookupDone(int error) {
     m_simpleWaiting = false;
     if (error != 0) {
-        DNSStatusBar->SetPanelText(StatusPanel,
-                                   QStringLiteral("Not found, ERROR #") + QString::number(error));
+        DNSStatusBar->SetPanelText(StatusPanel, dns::NotFoundText(error));
     } else {
         // Both simple boxes keep their history; an empty one has nothing to keep.
         for (QComboBox *box : {DNSCB_Host, DNSCB_IP})
@@ -287,14 +286,16 @@ void TDNSTab::DnsQueryRequestDone(quint16 error) {
     m_advancedWaiting = false;
     m_advancedTimer->stop();
     if (error != 0) {
-        DNSStatusBar->SetPanelText(StatusPanel,
-                                   QStringLiteral("Not found, ERROR #") + QString::number(error));
+        DNSStatusBar->SetPanelText(StatusPanel, dns::NotFoundText(error, DnsQuery1->ErrorText()));
     } else {
         Host()->AddToHistory(DNSCB_HostIP);
         Host()->AddToHistory(DNSCB_DNS);
         ShowDnsResponse();
-        DNSStatusBar->SetPanelText(StatusPanel,
-                                   m_simpleWaiting ? QStringLiteral("Waiting for DNS...") : QString());
+        // A malformed or cut answer says so; the fields still show what was read.
+        const QString problems = DnsQuery1->ResponseProblems();
+        DNSStatusBar->SetPanelText(StatusPanel, !problems.isEmpty() ? problems
+                                                : m_simpleWaiting   ? QStringLiteral("Waiting for DNS...")
+                                                                    : QString());
     }
     EndWaiting();
 }
@@ -340,6 +341,11 @@ void TDNSTab::ShowDnsResponse() {
         AddResultRow(QStringLiteral("   AnswerType"), number(q->GetAnswerType(i)));
         AddResultRow(QStringLiteral("   AnswerClass"), number(q->GetAnswerClass(i)));
         AddResultRow(QStringLiteral("   AnswerTTL"), number(q->GetAnswerTTL(i)));
+        // Not an answer to show as one: its name or data could not be read.
+        if (q->AnswerMalformed(i)) {
+            AddResultRow(QStringLiteral("   Malformed"), QStringLiteral("name or data could not be decoded"));
+            continue;
+        }
         const int tag = q->GetAnswerTag(i);
         if (tag == -1)
             continue;

@@ -42,16 +42,20 @@ bool NameWithin(TDnsReader &reader, qsizetype dataEnd, QString &name) {
 void DecodeAData(TDnsReader &reader, quint16 length, TDnsResponse &out, TDnsAnswer &answer) {
     quint32 address = 0;
     // RFC 1035 3.4.1: exactly four octets; anything else is not an address.
-    if (length != 4 || !reader.U32(address))
+    if (length != 4 || !reader.U32(address)) {
+        answer.Malformed = true;
         return;
+    }
     answer.Tag = out.AddressCount;
     out.Addresses[out.AddressCount++] = address;
 }
 
 void DecodePTRData(TDnsReader &reader, qsizetype dataEnd, TDnsResponse &out, TDnsAnswer &answer) {
     QString host;
-    if (!NameWithin(reader, dataEnd, host))
+    if (!NameWithin(reader, dataEnd, host)) {
+        answer.Malformed = true;
         return;
+    }
     answer.Tag = out.PTRCount;
     out.Hostname[out.PTRCount++] = host;
 }
@@ -59,8 +63,10 @@ void DecodePTRData(TDnsReader &reader, qsizetype dataEnd, TDnsResponse &out, TDn
 void DecodeMXData(TDnsReader &reader, qsizetype dataEnd, TDnsResponse &out, TDnsAnswer &answer) {
     quint16 preference = 0; // lower is preferred (RFC 1035 3.3.9)
     QString exchange;
-    if (dataEnd - reader.Pos() < 3 || !reader.U16(preference) || !NameWithin(reader, dataEnd, exchange))
+    if (dataEnd - reader.Pos() < 3 || !reader.U16(preference) || !NameWithin(reader, dataEnd, exchange)) {
+        answer.Malformed = true;
         return;
+    }
     answer.Tag = out.MXCount;
     out.MXPreference[out.MXCount] = preference;
     out.MXExchange[out.MXCount++] = exchange;
@@ -72,6 +78,8 @@ bool DecodeAnswer(TDnsReader &reader, TDnsResponse &out, TDnsAnswer &answer) {
     const TDnsReader::NameEnd end = reader.ExtractName(answer.Name);
     if (end == TDnsReader::NameEnd::Truncated || end == TDnsReader::NameEnd::BadLabel)
         return false;
+    // The record can be read on, but its owner is not the name it spells.
+    answer.Malformed = end != TDnsReader::NameEnd::Ok;
     quint32 ttl = 0;
     quint16 length = 0;
     if (!reader.U16(answer.Type) || !reader.U16(answer.Class) || !reader.U32(ttl) || !reader.U16(length))
@@ -199,6 +207,52 @@ bool DecodeResponse(QByteArrayView data, TDnsResponse &out) {
     }
     // The authority and additional sections are not decoded.
     return true;
+}
+
+int MalformedCount(const TDnsResponse &response) {
+    int count = 0;
+    for (int i = 0; i < response.AnswerCount; ++i)
+        count += response.Answers[size_t(i)].Malformed ? 1 : 0;
+    return count;
+}
+
+QString ResponseProblems(const TDnsResponse &response, qsizetype receivedSize) {
+    QStringList problems;
+    const int wanted = std::min<int>(response.ANCount, MaxAnswers);
+    if (receivedSize > BufferSize)
+        problems << QStringLiteral("Answer truncated: only the first %1 of its %2 bytes were read")
+                        .arg(BufferSize)
+                        .arg(receivedSize);
+    if (!response.Complete)
+        problems << QStringLiteral(
+                        "Answer cut short (truncated): it ends inside a record, %1 of %2 records read")
+                        .arg(response.AnswerCount)
+                        .arg(wanted);
+    if (const int malformed = MalformedCount(response); malformed > 0)
+        problems << QStringLiteral("Malformed answer: %1 record(s) whose name or data could not be decoded")
+                        .arg(malformed);
+    return problems.join(QStringLiteral("; "));
+}
+
+QString NameRefusal(const QString &name) {
+    const QByteArray latin = name.toLatin1();
+    QList<QByteArray> labels = latin.split('.');
+    if (!labels.isEmpty() && labels.last().isEmpty())
+        labels.removeLast();
+    if (labels.size() == 1 && labels.first().isEmpty())
+        return {};
+    qsizetype octets = 1;
+    for (const QByteArray &label : std::as_const(labels)) {
+        if (label.isEmpty())
+            return QStringLiteral("the name holds an empty label");
+        if (label.size() > TDnsReader::MaxLabel)
+            return QStringLiteral("a label of the name is longer than %1 characters")
+                .arg(TDnsReader::MaxLabel);
+        octets += 1 + label.size();
+    }
+    if (octets > TDnsReader::MaxNameOctets)
+        return QStringLiteral("the name is longer than %1 octets").arg(TDnsReader::MaxNameOctets);
+    return {};
 }
 
 QString AddressText(quint32 address) {

@@ -33,6 +33,10 @@ struct TDnsAnswer {
     quint16 Class = 0;
     qint32 TTL = 0; // seconds; kept signed as the wire's 32 bits read as a signed number
     int Tag = -1;   // index of the data in its type's table, -1 when not stored
+    // Its owner name (a pointer that does not go back, over 255 octets) or its
+    // data (an address that is not 4 octets, a name that runs past RDATA) could
+    // not be decoded: what was read of it is kept, but it is no answer to trust.
+    bool Malformed = false;
 };
 
 struct TDnsResponse {
@@ -91,5 +95,18 @@ bool DecodeResponse(QByteArrayView data, TDnsResponse &out);
 
 // Dotted decimal form of an address of the A table.
 QString AddressText(quint32 address);
+
+// Answers whose name or data could not be decoded.
+int MalformedCount(const TDnsResponse &response);
+
+// In words, what is wrong with a decoded response that came in a datagram of
+// `receivedSize` bytes: records that could not be decoded, a response that
+// ends inside a record (cut short), one longer than the buffer (truncated to
+// it). Empty when nothing is.
+QString ResponseProblems(const TDnsResponse &response, qsizetype receivedSize);
+
+// Why a name cannot be sent as a question (an empty label, a label over 63
+// octets, over 255 octets in all); empty when it can.
+QString NameRefusal(const QString &name);
 
 } // namespace dns

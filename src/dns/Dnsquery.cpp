@@ -1,5 +1,6 @@
 #include "dns/Dnsquery.h"
 
+#include "app/LogCategories.h"
 #include "net/Wsocket.h"
 
 #include <QMetaObject>
@@ -38,12 +39,17 @@ quint16 TDnsQuery::Lookup(const QString &name, quint16 qtype) {
     }
     ++m_requestId; // quint16: 65535 wraps to 0
     ++m_generation;
+    m_errorText.clear();
     if (!dns::BuildRequest(m_requestId, name, qtype, m_request)) {
         // The previous request is abandoned as by any new one.
         m_socket->OnDataAvailable = nullptr;
         m_socket->Abort();
         m_responseLen = -1;
-        PostFailure(WSAEINVAL);
+        m_open = false;
+        QString reason = dns::NameRefusal(name);
+        if (reason.isEmpty())
+            reason = QStringLiteral("the name cannot be sent");
+        PostFailure(WSAEINVAL, QStringLiteral("Invalid argument: ") + reason);
         return m_requestId;
     }
     SendQuery();
@@ -52,6 +58,7 @@ quint16 TDnsQuery::Lookup(const QString &name, quint16 qtype) {
 
 void TDnsQuery::SendQuery() {
     m_responseLen = -1;
+    m_open = false;
     // A request still waiting for its answer is abandoned with its socket.
     m_socket->OnDataAvailable = nullptr;
     m_socket->Abort();
@@ -61,18 +68,39 @@ void TDnsQuery::SendQuery() {
     m_socket->SetPort(m_port);
     m_socket->SetAddr(m_addr);
     m_socket->Connect();
-    if (!m_socketFailed && m_socket->State() == wsConnected)
+    const bool connected = !m_socketFailed && m_socket->State() == wsConnected;
+    if (connected) {
+        m_open = true;
         m_socket->Send(m_request.constData(), int(m_request.size()));
+    }
     if (m_socketFailed || m_socket->State() != wsConnected) {
         const int code = m_socket->LastError() ? m_socket->LastError() : WSAEINVAL;
+        const QString reason = connected ? WSocketErrorDesc(code) : ServerRefusal();
+        m_open = false;
         m_socket->OnDataAvailable = nullptr;
         m_socket->Abort();
-        PostFailure(code);
+        PostFailure(code, reason);
     }
 }
 
-void TDnsQuery::PostFailure(int error) {
+QString TDnsQuery::ServerRefusal() const {
+    const QString server = m_addr.trimmed();
+    if (server.isEmpty())
+        return QStringLiteral("Invalid argument: no DNS server given");
+    if (server.contains(QLatin1Char(':')))
+        return QStringLiteral("Invalid argument: the DNS server '") + server +
+               QStringLiteral("' is not an address (a port cannot be given with it)");
+    if (WSocketIsAddressText(server))
+        return QStringLiteral("Invalid argument: the DNS server '") + server +
+               QStringLiteral("' is not a valid address");
+    if (m_socket->LastError() != 0)
+        return WSocketErrorDesc(m_socket->LastError());
+    return QStringLiteral("Invalid argument: the DNS server '") + server + QStringLiteral("' was not found");
+}
+
+void TDnsQuery::PostFailure(int error, const QString &reason) {
     const quint64 generation = m_generation;
+    m_errorText = reason;
     QMetaObject::invokeMethod(
         this,
         [this, generation, error] {
@@ -82,25 +110,58 @@ void TDnsQuery::PostFailure(int error) {
         Qt::QueuedConnection);
 }
 
+QString TDnsQuery::ResponseProblems() const {
+    return dns::ResponseProblems(m_r, m_receivedLen);
+}
+
 void TDnsQuery::WSocketDataAvailable(TWSocket *sender, int error) {
-    char buffer[dns::BufferSize];
-    const int n = sender->Receive(buffer, sizeof buffer);
+    // The whole datagram is read, so that one longer than the response buffer
+    // is known to be so.
+    const int waiting = sender->GetRcvdCount();
+    QByteArray datagram(qMax(waiting, int(dns::BufferSize)), Qt::Uninitialized);
+    QString fromAddr;
+    quint16 fromPort = 0;
+    const int n = sender->ReceiveFrom(datagram.data(), int(datagram.size()), &fromAddr, &fromPort);
     if (error == 0 && n < 0 && sender->LastError() != WSAEWOULDBLOCK)
         error = sender->LastError(); // for example 10061 when nothing listens on
                                      // the server's port
+    if (!m_open) {
+        qCDebug(lcDns) << "datagram dropped: no request waits for an answer";
+        return;
+    }
     if (error != 0) {
+        m_open = false;
+        m_errorText = WSocketErrorDesc(error);
         if (OnRequestDone)
             OnRequestDone(this, quint16(error));
         return;
     }
-    const QByteArrayView datagram(buffer, qMax(n, 0));
+    if (n < 0)
+        return;
+    datagram.truncate(n);
+    // Only the server asked may answer: the datagram must come from its address
+    // and port, with the request's ID.
+    if (fromAddr != sender->GetPeerAddr() || QString::number(fromPort) != sender->GetPeerPort()) {
+        qCWarning(lcDns) << "datagram from" << fromAddr << fromPort << "dropped: not the server asked";
+        return;
+    }
+    if (n < 2 || ((quint8(datagram[0]) << 8) | quint8(datagram[1])) != m_requestId) {
+        qCWarning(lcDns) << "datagram dropped: not the ID of the open request" << m_requestId;
+        return;
+    }
     // Short datagrams and queries are ignored: the request stays open.
     if (!dns::DecodeResponse(datagram, m_r))
         return;
-    m_responseLen = n;
-    m_responseBuf = datagram.toByteArray();
+    m_open = false;
+    m_receivedLen = n;
+    m_responseLen = qMin(n, int(dns::BufferSize));
+    m_responseBuf = datagram.left(m_responseLen);
     if (OnRequestDone)
         OnRequestDone(this, 0);
+}
+
+bool TDnsQuery::AnswerMalformed(int i) const {
+    return i >= 0 && i < m_r.AnswerCount && m_r.Answers[size_t(i)].Malformed;
 }
 
 QString TDnsQuery::GetAnswerName(int i) const {
@@ -139,3 +200,12 @@ QString TDnsQuery::GetMXExchange(int i) const {
 QString TDnsQuery::GetHostname(int i) const {
     return i >= 0 && i < dns::MaxPTR ? m_r.Hostname[size_t(i)] : QString();
 }
+
+namespace dns {
+
+QString NotFoundText(int error, const QString &reason) {
+    return QStringLiteral("Not found, ERROR #") + QString::number(error) + QStringLiteral(": ") +
+           (reason.isEmpty() ? WSocketErrorDesc(error) : reason);
+}
+
+} // namespace dns

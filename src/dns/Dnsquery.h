@@ -20,6 +20,11 @@ using TDnsRequestDone = std::function<void(TDnsQuery *Sender, quint16 Error)>;
 // OnRequestDone. One request at a time: a new one abandons an answer still due.
 // No time-out of its own; its users time requests out.
 //
+// An answer is believed only from the server asked: a datagram counts when it
+// comes from Addr:Port, carries the open request's ID and is a response; the
+// first such one closes the request, and everything else (a forged sender, a
+// wrong ID, a duplicate, a flood after the answer) is dropped with a log line.
+//
 // It lives on the thread that creates it: its socket's events and
 // OnRequestDone run there, while that thread dispatches its events. A lookup
 // started from another thread is carried out on the owning thread (a blocking
@@ -56,6 +61,14 @@ public:
     int ResponseLen() const { return m_responseLen; }
     // The bytes of the last decoded response.
     QByteArray GetResponseBuf() const { return m_responseBuf; }
+    // Size of the datagram the last response came in: above ResponseLen when it
+    // was longer than the response buffer.
+    int ReceivedLen() const { return m_receivedLen; }
+    // In words, what is wrong with the last response (malformed records, cut
+    // short, truncated to the buffer); empty when nothing is.
+    QString ResponseProblems() const;
+    // In words, why the last request failed (OnRequestDone with an error).
+    QString ErrorText() const { return m_errorText; }
 
     // Fields of the last decoded response.
     quint16 ID() const { return m_r.ID; }
@@ -83,6 +96,8 @@ public:
     qint32 GetAnswerTTL(int i) const;
     // Index of the answer's data in its type's table, -1 when not stored.
     int GetAnswerTag(int i) const;
+    // The answer's name or data could not be decoded: not an answer to trust.
+    bool AnswerMalformed(int i) const;
     // A table (0..49): the address as a number (198.51.100.1 = 0xC6336401), 0
     // outside.
     quint32 GetAddress(int i) const;
@@ -100,17 +115,32 @@ private:
     void SendQuery();
     void WSocketDataAvailable(TWSocket *sender, int error);
     // Raises OnRequestDone with `error` later, unless another request came first.
-    void PostFailure(int error);
+    void PostFailure(int error, const QString &reason);
+    // Words for a server that the socket could not use.
+    QString ServerRefusal() const;
 
     QString m_port = QStringLiteral("53");
     QString m_addr;
     quint16 m_requestId = 0;
     QByteArray m_request;
     int m_responseLen = 0;
+    int m_receivedLen = 0;
     QByteArray m_responseBuf;
+    QString m_errorText;
+    // A request waits for its answer: set when sent, cleared by the answer or a failure.
+    bool m_open = false;
     dns::TDnsResponse m_r;
     // Counts requests, so a failure posted for one is not raised for a later one.
     quint64 m_generation = 0;
     bool m_socketFailed = false;
     TWSocket *m_socket = nullptr;
 };
+
+namespace dns {
+
+// The DNS tab's text for a failed request: "Not found, ERROR #" and the code,
+// then the reason in words (the socket layer's description of the code when
+// none is given).
+QString NotFoundText(int error, const QString &reason = QString());
+
+} // namespace dns

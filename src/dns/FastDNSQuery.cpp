@@ -1,70 +1,105 @@
 #include "dns/FastDNSQuery.h"
 
-#include "app/EventSemaphore.h"
+#include "app/Handoff.h"
+#include "app/LogCategories.h"
 #include "dns/Dnsquery.h"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
-TFastDNSQuery::TFastDNSQuery(QObject *parent)
-    : TToolThread(parent), m_query(new TDnsQuery), m_answered(std::make_shared<TEventSemaphore>(0, 8)) {
+TFastDNSQuery::TFastDNSQuery(QObject *parent) : QThread(parent) {
     setObjectName(QStringLiteral("TFastDNSQuery"));
-    // Freed by Release once the run is over, not at the end of the run.
-    FreeOnTerminate = false;
     connect(this, &QThread::finished, this, [this] {
-        if (Released)
+        if (FreeOnRelease && Released)
             FreeWhenDone();
     });
-    m_query->OnRequestDone = [this](TDnsQuery *sender, quint16 error) { AnswerHandler(sender, error); };
 }
 
 TFastDNSQuery::~TFastDNSQuery() {
     Waiting = false;
-    delete m_query; // only left when the thread never ran
+    wait();
 }
 
 void TFastDNSQuery::Release() {
     Released = true;
-    if (isFinished())
+    if (FreeOnRelease && isFinished())
         FreeWhenDone();
 }
 
 void TFastDNSQuery::FreeWhenDone() {
-    if (m_freeing)
-        return;
-    m_freeing = true;
-    deleteLater();
+    if (!m_freeing.exchange(true))
+        deleteLater();
 }
 
-void TFastDNSQuery::Execute() {
-    // The query belongs to the UI thread: it is driven there, by hand-off.
-    Synchronize([this] {
-        m_query->SetAddr(LookupServer);
-        m_query->ALookup(LookupName);
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (Waiting && !Terminated()) {
-        const qint64 left = LookupTimeout - clock.elapsed();
-        if (left <= 0)
-            break;
-        m_answered->Acquire(int(left));
+void TFastDNSQuery::Cancel() {
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_loop)
+        QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+bool TFastDNSQuery::Cancelled() const {
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool TFastDNSQuery::WaitDone(int ms) {
+    std::unique_lock lock(m_mutex);
+    return m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !Running.load(); });
+}
+
+void TFastDNSQuery::run() {
+    {
+        QEventLoop loop;
+        TDnsQuery query;
+        query.OnRequestDone = [this, &loop](TDnsQuery *sender, quint16 error) {
+            AnswerHandler(sender, error);
+            loop.quit();
+        };
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bool wait = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_cancelled) {
+                m_loop = &loop;
+                wait = true;
+            }
+        }
+        if (wait) {
+            query.SetAddr(LookupServer);
+            query.ALookup(LookupName);
+            timeout.start(qMax(0, LookupTimeout));
+            // The answer, the time-out or a Cancel ends it.
+            if (Waiting)
+                loop.exec();
+            std::lock_guard lock(m_mutex);
+            m_loop = nullptr;
+        }
+        // An answer that comes later goes nowhere: the query and its socket go now.
     }
-    // An answer that comes later goes nowhere: the query and its socket go now.
-    Synchronize([this] {
-        delete m_query;
-        m_query = nullptr;
-    });
+    Waiting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        Running = false;
+    }
+    m_done.notify_all();
+    qvx::PokeMainThreadWaiters();
 }
 
 void TFastDNSQuery::AnswerHandler(TDnsQuery *sender, quint16 error) {
     LookupResult.clear();
     // Only a first answer that is an address counts: an alias first gives
-    // nothing, even when address records follow it.
-    if (error == 0 && sender->AnswerCount() > 0 && sender->GetAnswerType(0) == 1) {
+    // nothing, even when address records follow it. A record that could not
+    // be read whole is no answer.
+    if (error == 0 && sender->AnswerCount() > 0 && sender->GetAnswerType(0) == 1 &&
+        !sender->AnswerMalformed(0)) {
         const int tag = sender->GetAnswerTag(0);
         if (tag >= 0)
             LookupResult = dns::AddressText(sender->GetAddress(tag));
+    } else if (error != 0) {
+        qCDebug(lcDns) << "cache lookup of" << LookupName << "failed:" << error;
     }
     Waiting = false;
-    m_answered->Release(1);
 }

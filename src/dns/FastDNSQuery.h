@@ -1,24 +1,26 @@
 #pragma once
 
-#include "app/ToolThread.h"
-
 #include <QString>
+#include <QThread>
 
 #include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 
+class QEventLoop;
 class TDnsQuery;
-class TEventSemaphore;
 
 // The short-lived lookup thread of the DNS cache: asks LookupServer for the
 // address of LookupName with one A question and waits for the answer at most
-// LookupTimeout milliseconds. Its TDnsQuery is created with it on the
-// requesting (UI) thread, whose event dispatching delivers the answer.
+// LookupTimeout milliseconds. Its TDnsQuery is created and driven on the
+// lookup thread itself, so the requester may wait on any thread and the
+// lookup never needs the main thread.
 //
 // Hand-over: the requester waits while Running, reads LookupResult, then calls
-// Release; the thread object is freed only after both its run has ended and
-// Release was called, so the result cannot vanish under the reader.
-class TFastDNSQuery final : public TToolThread {
+// Release. With FreeOnRelease (the default) the object frees itself once both
+// its run has ended and Release was called, so the result cannot vanish under
+// the reader; otherwise the requester deletes it after Release.
+class TFastDNSQuery final : public QThread {
     Q_OBJECT
 
 public:
@@ -28,23 +30,32 @@ public:
     QString LookupServer;
     QString LookupName;
     int LookupTimeout = 2000;
-    // Written on the UI thread by the answer handler; read there after Running
-    // fell.
+    // Written by the answer handler on the lookup thread; read once Running fell.
     QString LookupResult;
     std::atomic<bool> Waiting{true};
-    bool Released = false;
+    std::atomic<bool> Running{true};
+    std::atomic<bool> Released{false};
+    bool FreeOnRelease = true;
 
-    // UI thread: the requester has read LookupResult.
+    void Resume() { start(); }
+    // Any thread: the requester has read LookupResult.
     void Release();
+    // Any thread: ends the wait for the answer at once; the result stays empty.
+    void Cancel();
+    bool Cancelled() const;
+    // Any thread: waits at most `ms` for the run to end; true when it has.
+    bool WaitDone(int ms);
 
 protected:
-    void Execute() override;
+    void run() override;
 
 private:
     void AnswerHandler(TDnsQuery *sender, quint16 error);
     void FreeWhenDone();
 
-    TDnsQuery *m_query = nullptr;
-    std::shared_ptr<TEventSemaphore> m_answered;
-    bool m_freeing = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    QEventLoop *m_loop = nullptr;
+    bool m_cancelled = false;
+    std::atomic<bool> m_freeing{false};
 };

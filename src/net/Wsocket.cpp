@@ -1,14 +1,13 @@
 #include "net/Wsocket.h"
 
 #include "app/LogCategories.h"
+#include "net/LookupRunner.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QRunnable>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -69,6 +68,7 @@ struct TLookupRequest {
     QObject *Receiver = nullptr;
     std::atomic<bool> Abandoned{false};
     bool Reverse = false;
+    std::shared_ptr<TLookupRunner::TTicket> Ticket;
     QByteArray Host;
     in_addr Address{};
     int Error = 0;
@@ -89,59 +89,52 @@ QString Dotted(in_addr addr) {
 }
 
 // Runs the resolver off the owning thread.
-class TLookupTask final : public QRunnable {
-public:
-    explicit TLookupTask(std::shared_ptr<TLookupRequest> request) : m_request(std::move(request)) {}
-
-    void run() override {
-        TLookupRequest &r = *m_request;
-        if (r.Abandoned.load())
-            return;
-        if (r.Reverse) {
-            sockaddr_in sin{};
-            sin.sin_family = AF_INET;
-            sin.sin_addr = r.Address;
-            char name[NI_MAXHOST] = {};
-            const int rc = getnameinfo(reinterpret_cast<sockaddr *>(&sin), sizeof sin, name, sizeof name,
-                                       nullptr, 0, NI_NAMEREQD);
-            r.Error = WSocketErrorFromGai(rc, errno);
-            if (rc == 0)
-                r.Results << QString::fromLatin1(name);
-        } else {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo *list = nullptr;
-            const int rc = getaddrinfo(r.Host.constData(), nullptr, &hints, &list);
-            r.Error = WSocketErrorFromGai(rc, errno);
-            if (rc == 0) {
-                for (addrinfo *ai = list; ai; ai = ai->ai_next) {
-                    const QString text = Dotted(reinterpret_cast<sockaddr_in *>(ai->ai_addr)->sin_addr);
-                    if (!r.Results.contains(text))
-                        r.Results << text;
-                }
-                freeaddrinfo(list);
+void RunLookup(const std::shared_ptr<TLookupRequest> &request) {
+    TLookupRequest &r = *request;
+    if (r.Abandoned.load())
+        return;
+    if (r.Reverse) {
+        sockaddr_in sin{};
+        sin.sin_family = AF_INET;
+        sin.sin_addr = r.Address;
+        char name[NI_MAXHOST] = {};
+        const int rc = getnameinfo(reinterpret_cast<sockaddr *>(&sin), sizeof sin, name, sizeof name, nullptr,
+                                   0, NI_NAMEREQD);
+        r.Error = WSocketErrorFromGai(rc, errno);
+        if (rc == 0)
+            r.Results << QString::fromLatin1(name);
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *list = nullptr;
+        const int rc = getaddrinfo(r.Host.constData(), nullptr, &hints, &list);
+        r.Error = WSocketErrorFromGai(rc, errno);
+        if (rc == 0) {
+            for (addrinfo *ai = list; ai; ai = ai->ai_next) {
+                const QString text = Dotted(reinterpret_cast<sockaddr_in *>(ai->ai_addr)->sin_addr);
+                if (!r.Results.contains(text))
+                    r.Results << text;
             }
+            freeaddrinfo(list);
         }
-        std::lock_guard<std::mutex> hold(r.Lock);
-        if (r.Receiver && !r.Abandoned.load())
-            QCoreApplication::postEvent(r.Receiver, new TLookupDoneEvent(m_request));
     }
+    std::lock_guard<std::mutex> hold(r.Lock);
+    if (r.Receiver && !r.Abandoned.load())
+        QCoreApplication::postEvent(r.Receiver, new TLookupDoneEvent(request));
+}
 
-private:
-    std::shared_ptr<TLookupRequest> m_request;
-};
-
-// A few threads are enough: lookups are rare and short, and a slow resolver
-// must not hold up process exit, so the pool is never torn down.
-QThreadPool &LookupPool() {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(8);
-        p->setObjectName(QStringLiteral("WSocketLookup"));
-        return p;
-    }();
-    return *pool;
+// A lookup holds a runner thread only while its socket still waits for it.
+void StartLookup(const std::shared_ptr<TLookupRequest> &request) {
+    // The ticket must not own the request's owner chain: the work holds the
+    // request, the request holds the ticket only to give it up.
+    std::weak_ptr<TLookupRequest> weak = request;
+    auto ticket = std::make_shared<TLookupRunner::TTicket>([weak] {
+        if (std::shared_ptr<TLookupRequest> r = weak.lock())
+            RunLookup(r);
+    });
+    request->Ticket = ticket;
+    TLookupRunner::Instance().Start(ticket);
 }
 
 // The thread's message-loop bookkeeping: the innermost MessageLoop running on
@@ -502,6 +495,10 @@ struct TWSocket::Private {
         return count;
     }
 };
+
+bool WSocketIsAddressText(const QString &text) {
+    return IsDottedText(text.trimmed());
+}
 
 // ---------------------------------------------------------------- reactor
 
@@ -1390,6 +1387,8 @@ void TWSocket::Private::DropLookup() {
         Lookup->Receiver = nullptr;
         Lookup->Abandoned = true;
     }
+    if (Lookup->Ticket)
+        TLookupRunner::Instance().Abandon(Lookup->Ticket);
     Lookup.reset();
 }
 
@@ -1415,7 +1414,7 @@ void TWSocket::DnsLookup(const QString &host) {
     request->Receiver = this;
     request->Host = text.toUtf8();
     d->Lookup = request;
-    LookupPool().start(new TLookupTask(request));
+    StartLookup(request);
 }
 
 void TWSocket::ReverseDnsLookup(const QString &addr) {
@@ -1438,7 +1437,7 @@ void TWSocket::ReverseDnsLookup(const QString &addr) {
         QCoreApplication::postEvent(this, new TLookupDoneEvent(request));
         return;
     }
-    LookupPool().start(new TLookupTask(request));
+    StartLookup(request);
 }
 
 void TWSocket::CancelDnsLookup() {

@@ -65,6 +65,9 @@ int WSocketErrorFromErrno(int err);
 int WSocketErrorFromGai(int gaiError, int savedErrno);
 // "Connection refused" for 10061, "Not a WinSock error" for an unknown code.
 QString WSocketErrorDesc(int code);
+// True for a text of digits and dots only: the socket takes it as a dotted
+// address (valid or not) and never asks a resolver about it.
+bool WSocketIsAddressText(const QString &text);
 
 enum TSocketState {
     wsInvalidState,

@@ -3,16 +3,181 @@
 #include "app/Handoff.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
-#include "net/Wsocket.h"
-#include "portscan/ServiceTable.h"
+#include "portscan/PortScanEngine.h"
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
 
-struct Thread_PortScan::Attempt {
-    std::unique_ptr<TWSocket> socket;
-    // Still awaiting an answer, or an open connection: not to be reclaimed.
-    bool InUse = true;
+#include <mutex>
+
+// The panels that change with every port (last sent, last received, status,
+// gauge) show the latest state, at most 25 times a second: nobody reads
+// faster, and a scan of tens of thousands of ports a second would otherwise
+// keep the main thread painting them. A timer of the worker's thread (its
+// waits dispatch it) hands on a state that changed since, so the last state
+// always shows, also while the scan waits. Rows, data and the end go through
+// the hand-off in order, each one.
+class Thread_PortScan::Report final : public TPortScanReport {
+public:
+    explicit Report(Thread_PortScan &worker) : m_worker(worker) {
+        m_flush.setSingleShot(true);
+        m_flush.setInterval(kPanelIntervalMs);
+        QObject::connect(&m_flush, &QTimer::timeout, [this] { FlushPanels(); });
+    }
+
+    void ScanBegins() override {
+        Thread_PortScan &w = m_worker;
+        w.Synchronize([&w] {
+            if (w.StatusBar) {
+                w.StatusBar->SetPanelText(kResolvedPanel, QString());
+                w.StatusBar->SetPanelText(kStatusPanel, QString());
+                w.StatusBar->SetPanelText(kLastSentPanel, QStringLiteral("0"));
+                w.StatusBar->SetPanelText(kLastReceivedPanel, QStringLiteral("0"));
+                w.StatusBar->SetGauge(kGaugePanel, 0);
+            }
+            if (w.DataMemo)
+                w.DataMemo->clear();
+        });
+    }
+
+    void AttemptStarted(qint32 port, int pending) override {
+        {
+            std::lock_guard lock(m_panelsMutex);
+            m_panels.LastSent = QString::number(port);
+            m_panels.Status = WaitingText(pending);
+            m_dirty = true;
+        }
+        PanelsChanged();
+    }
+
+    void AttemptAnswered(const TPortAnswer &answer) override {
+        const QString port = QString::number(answer.Port);
+        if (answer.Open) {
+            Thread_PortScan *w = &m_worker;
+            const QString peer = answer.Peer;
+            const QString service = answer.Service;
+            qvx::PostToMainThread([w, port, peer, service] {
+                if (w->StatusBar)
+                    w->StatusBar->SetPanelText(kResolvedPanel, peer);
+                if (w->List)
+                    w->List->scrollToItem(w->List->AddRow({port, service, QString()}));
+            });
+        }
+        {
+            std::lock_guard lock(m_panelsMutex);
+            m_panels.LastReceived = port;
+            m_panels.Status = WaitingText(answer.Pending);
+            m_panels.Gauge = answer.Gauge;
+            m_dirty = true;
+        }
+        PanelsChanged();
+    }
+
+    // A chunk waits for the window: what the log takes is bounded by the engine.
+    void DataReceived(const TPortData &data) override {
+        Thread_PortScan &w = m_worker;
+        const QString port = QString::number(data.Port);
+        w.Synchronize([&w, &data, &port] {
+            if (w.DataMemo) {
+                w.DataMemo->appendPlainText(QStringLiteral("DATA begin for port ") + port +
+                                            QStringLiteral(" [") + data.Service + QStringLiteral("]:"));
+                w.DataMemo->appendPlainText(data.Text);
+                w.DataMemo->appendPlainText(QStringLiteral("DATA end."));
+                w.DataMemo->appendPlainText(QString());
+            }
+            if (w.List)
+                for (int row = 0; row < w.List->RowCount(); ++row)
+                    if (QTreeWidgetItem *item = w.List->topLevelItem(row); item->text(0) == port)
+                        item->setText(kDataColumn, data.FirstLine);
+        });
+    }
+
+    void LogLine(const QString &line) override {
+        Thread_PortScan &w = m_worker;
+        w.Synchronize([&w, &line] {
+            if (w.DataMemo)
+                w.DataMemo->appendPlainText(line);
+        });
+    }
+
+    // The status goes after the panels' latest state, which it may replace.
+    void Status(const QString &text) override {
+        PostPanels();
+        m_worker.SetStatus(text);
+    }
+
+private:
+    struct Panels {
+        QString LastSent;
+        QString LastReceived;
+        QString Status;
+        int Gauge = -1;
+    };
+
+    static QString WaitingText(int pending) {
+        return QStringLiteral("Waiting for ") + QString::number(pending) + QStringLiteral(" Replies");
+    }
+
+    static constexpr int kPanelIntervalMs = 40;
+
+    // Worker thread: the first change after a quiet spell shows at once, the
+    // rest when the timer comes.
+    void PanelsChanged() {
+        if (m_flush.isActive())
+            return;
+        PostPanels();
+        m_flush.start();
+    }
+
+    void FlushPanels() {
+        bool dirty = false;
+        {
+            std::lock_guard lock(m_panelsMutex);
+            dirty = m_dirty;
+        }
+        if (!dirty)
+            return;
+        PostPanels();
+        m_flush.start();
+    }
+
+    // One step at a time is on its way; it shows what is newest when it runs.
+    void PostPanels() {
+        std::lock_guard lock(m_panelsMutex);
+        if (m_panelsPosted || !m_dirty)
+            return;
+        m_panelsPosted = true;
+        qvx::PostToMainThread([this] { ShowPanels(); });
+    }
+
+    // Main thread.
+    void ShowPanels() {
+        Panels panels;
+        {
+            std::lock_guard lock(m_panelsMutex);
+            panels = std::exchange(m_panels, Panels());
+            m_panelsPosted = false;
+            m_dirty = false;
+        }
+        TStatusBar *bar = m_worker.StatusBar;
+        if (!bar)
+            return;
+        if (!panels.LastSent.isNull())
+            bar->SetPanelText(kLastSentPanel, panels.LastSent);
+        if (!panels.LastReceived.isNull())
+            bar->SetPanelText(kLastReceivedPanel, panels.LastReceived);
+        if (!panels.Status.isNull())
+            bar->SetPanelText(kStatusPanel, panels.Status);
+        if (panels.Gauge >= 0)
+            bar->SetGauge(kGaugePanel, panels.Gauge);
+    }
+
+    Thread_PortScan &m_worker;
+    std::mutex m_panelsMutex;
+    Panels m_panels;
+    bool m_panelsPosted = false;
+    bool m_dirty = false;
+    QTimer m_flush;
 };
 
 Thread_PortScan::Thread_PortScan(QObject *parent) : TToolThread(parent) {
@@ -29,183 +194,17 @@ void Thread_PortScan::Execute() {
     SortedList = List;
     if (List)
         Synchronize([this] { List->SetSortOnClick(false); });
-    // Every step to the window is one hand-off that applies the changes of one
-    // moment of the scan in their order. The per-port steps carry copies of
-    // their texts and are posted in order without waiting for the window, so a
-    // scan is paced by its connections, not by thread switches; the window
-    // shows the same changes in the same order, and the blocking steps that
-    // follow (data, the end, "Stopped") still come after them.
-    Synchronize([this] {
-        if (StatusBar) {
-            StatusBar->SetPanelText(kResolvedPanel, QString());
-            StatusBar->SetPanelText(kStatusPanel, QString());
-            StatusBar->SetPanelText(kLastSentPanel, QStringLiteral("0"));
-            StatusBar->SetPanelText(kLastReceivedPanel, QStringLiteral("0"));
-            StatusBar->SetGauge(kGaugePanel, 0);
-        }
-        if (DataMemo)
-            DataMemo->clear();
-    });
-
-    m_pending = 0;
-    m_answerCounter = qint64(StartPort) - 1;
-    const int maxPending = qMax(1, MaxPending);
-    for (qint64 port = StartPort; port <= StopPort && !Terminated(); ++port) {
-        if (!StartAttempt(qint32(port)))
-            break;
-        ++m_pending;
-        const QString sent = QString::number(port);
-        const QString waiting = WaitingText();
-        qvx::PostToMainThread([this, sent, waiting] {
-            if (StatusBar) {
-                StatusBar->SetPanelText(kLastSentPanel, sent);
-                StatusBar->SetPanelText(kStatusPanel, waiting);
-            }
-        });
-        WaitWhile([this, maxPending] { return m_pending >= maxPending; });
-        if (!Terminated())
-            ReclaimOne();
-    }
-    if (!m_connectFailed)
-        WaitWhile([this] { return m_pending > 0; });
-
-    // Open connections are closed with the rest: the scan leaves nothing behind.
-    for (std::unique_ptr<Attempt> &attempt : m_sockets)
-        attempt->socket->Close();
-    m_sockets.clear();
-    SetStatus(m_connectFailure);
-}
-
-bool Thread_PortScan::StartAttempt(qint32 port) {
-    auto attempt = std::make_unique<Attempt>();
-    Attempt *const self = attempt.get();
-    attempt->socket = std::make_unique<TWSocket>();
-    TWSocket *const socket = attempt->socket.get();
-    m_sockets.push_back(std::move(attempt));
-
-    socket->OnSessionConnected = [this, self](TWSocket *sender, int error) {
-        SessionConnected(self, sender, error);
-    };
-    socket->OnSessionClosed = [this, self](TWSocket *, int) { SessionClosed(self); };
-    // Errors of single attempts are not reported; one inside Connect ends the scan.
-    socket->OnError = [this](TWSocket *sender) {
-        if (m_inConnect && !m_connectFailed) {
-            m_connectFailed = true;
-            m_connectFailure = sender->LastErrorMessage();
-        }
-    };
-    // Without a reader the socket drops what arrives: nothing is shown.
-    if (ViewData)
-        socket->OnDataAvailable = [this](TWSocket *sender, int) { DataAvailable(sender); };
-    socket->SetMultiThreaded(true);
-    m_inConnect = true;
-    try {
-        socket->SetAddr(ScanHost);
-        socket->SetPort(QString::number(port));
-        self->InUse = true;
-        socket->Connect();
-    } catch (const ESocketException &error) {
-        m_connectFailed = true;
-        m_connectFailure = error.Message();
-    }
-    m_inConnect = false;
-    if (!m_connectFailed)
-        return true;
-    // The attempt never started, so no answer will come for it: the scan ends
-    // here and says why instead of waiting for ever.
-    m_connectFailure = QStringLiteral("Error : cannot connect to ") + ScanHost + QStringLiteral(" : ") +
-                       m_connectFailure.simplified();
-    return false;
-}
-
-void Thread_PortScan::WaitWhile(const std::function<bool()> &condition) {
-    // The worker's own dispatching runs the socket handlers; a Stop wakes it.
-    while (!Terminated() && condition())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-void Thread_PortScan::ReclaimOne() {
-    for (auto it = m_sockets.begin(); it != m_sockets.end(); ++it) {
-        if ((*it)->InUse)
-            continue;
-        (*it)->socket->Close();
-        m_sockets.erase(it);
-        return;
-    }
-}
-
-QString Thread_PortScan::WaitingText() const {
-    return QStringLiteral("Waiting for ") + QString::number(m_pending) + QStringLiteral(" Replies");
-}
-
-int Thread_PortScan::GaugeValue() const {
-    // A one-port range has nothing to divide: its only answer completes it.
-    if (StopPort == StartPort)
-        return 100;
-    return int((m_answerCounter - StartPort) * 100 / (qint64(StopPort) - StartPort));
-}
-
-void Thread_PortScan::SessionConnected(Attempt *attempt, TWSocket *socket, int error) {
-    if (error != 0)
-        attempt->InUse = false;
-    ++m_answerCounter;
-    const QString port = socket->GetRemotePort();
-    const QString peer = error == 0 ? socket->GetPeerAddr() : QString();
-    const QString service = error == 0 ? GetServiceFromPort(port.toInt()) : QString();
-    const QString waiting = WaitingText(); // still counts this attempt
-    const int gauge = GaugeValue();
-    qvx::PostToMainThread([this, error, port, peer, service, waiting, gauge] {
-        if (error == 0) {
-            if (StatusBar)
-                StatusBar->SetPanelText(kResolvedPanel, peer);
-            if (List)
-                List->scrollToItem(List->AddRow({port, service, QString()}));
-        }
-        if (StatusBar) {
-            StatusBar->SetPanelText(kLastReceivedPanel, port);
-            StatusBar->SetPanelText(kStatusPanel, waiting);
-            StatusBar->SetGauge(kGaugePanel, gauge);
-        }
-    });
-    --m_pending;
-}
-
-void Thread_PortScan::SessionClosed(Attempt *attempt) {
-    Succeeded = true;
-    attempt->InUse = false;
-}
-
-void Thread_PortScan::DataAvailable(TWSocket *socket) {
-    const QByteArray data = socket->ReceiveStr();
-    if (data.isEmpty())
-        return;
-    const QString port = socket->GetRemotePort();
-    if (port == QLatin1String("19") && ChargenProtect) {
-        Synchronize([this] {
-            if (DataMemo)
-                DataMemo->appendPlainText(
-                    QStringLiteral("Port 19 chargen detected - protection on : socket closed"));
-        });
-        socket->Close();
-        return;
-    }
-    // A chunk waits for the window: a flood is paced by what the log can take.
-    // Texts are 8-bit: every byte shows as the character of the same code.
-    const QString text = QString::fromLatin1(data);
-    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
-    const QString firstLine = lineFeed < 0 ? QString() : text.left(lineFeed);
-    const QString service = GetServiceFromPort(port.toInt());
-    Synchronize([this, port, text, firstLine, service] {
-        if (DataMemo) {
-            DataMemo->appendPlainText(QStringLiteral("DATA begin for port ") + port + QStringLiteral(" [") +
-                                      service + QStringLiteral("]:"));
-            DataMemo->appendPlainText(text);
-            DataMemo->appendPlainText(QStringLiteral("DATA end."));
-            DataMemo->appendPlainText(QString());
-        }
-        if (List)
-            for (int row = 0; row < List->RowCount(); ++row)
-                if (QTreeWidgetItem *item = List->topLevelItem(row); item->text(0) == port)
-                    item->setText(kDataColumn, firstLine);
-    });
+    TPortScanSettings settings;
+    settings.Host = ScanHost;
+    settings.StartPort = StartPort;
+    settings.StopPort = StopPort;
+    settings.MaxPending = MaxPending;
+    settings.ViewData = ViewData;
+    settings.ChargenProtect = ChargenProtect;
+    Report report(*this);
+    TPortScanEngine engine(settings, report, [this] { return Terminated(); });
+    engine.Run();
+    Succeeded = engine.Succeeded();
+    // Every posted step has run once this returns: none refers to the report.
+    Synchronize([] {});
 }

@@ -4,18 +4,11 @@
 
 #include <QString>
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 class QPlainTextEdit;
 class TListView;
-class TWSocket;
 
-// The port scan worker: tries a TCP connection to every port of a range in
-// increasing order, with at most MaxPending attempts outstanding, lists the
-// ports that accept and logs what they send. It owns every socket of the scan
-// and runs their handlers while it waits in its own event dispatching.
+// The port scan worker: runs the scan engine on its own thread and shows what
+// it reports on the Port Scan tab, through the main-thread hand-off only.
 class Thread_PortScan final : public TToolThread {
     Q_OBJECT
 
@@ -47,23 +40,5 @@ protected:
     void Execute() override;
 
 private:
-    struct Attempt;
-
-    // False when the attempt failed inside Connect.
-    bool StartAttempt(qint32 port);
-    void WaitWhile(const std::function<bool()> &condition);
-    void ReclaimOne();
-    void SessionConnected(Attempt *attempt, TWSocket *socket, int error);
-    void SessionClosed(Attempt *attempt);
-    void DataAvailable(TWSocket *socket);
-    QString WaitingText() const;
-    int GaugeValue() const;
-
-    int m_pending = 0;
-    qint64 m_answerCounter = 0;
-    std::vector<std::unique_ptr<Attempt>> m_sockets;
-    // Set while Connect runs: a failure reported then ends the scan.
-    bool m_inConnect = false;
-    bool m_connectFailed = false;
-    QString m_connectFailure;
+    class Report;
 };

@@ -106,10 +106,11 @@ QString TQueryTab::ResolveServer() {
         return server;
     m_statusBar->SetPanelText(StatusPanel, QStringLiteral("Resolving ") + m_toolWord +
                                                QStringLiteral(" server '") + server + QStringLiteral("'..."));
-    const QString address = cache->ResolveHost(server);
-    // The lookup keeps the window serving its events: Stop may have been
-    // pressed meanwhile, or the window closed, and then no run starts.
-    if (!m_stop->isEnabled() || Host()->ShuttingDown()) {
+    // The lookup keeps the window serving its events: a Stop pressed meanwhile,
+    // or the window closing, ends it at once, and then no run starts.
+    const auto stopped = [this] { return !m_stop->isEnabled() || Host()->ShuttingDown(); };
+    const QString address = cache->ResolveHost(server, stopped);
+    if (stopped()) {
         m_statusBar->SetPanelText(StatusPanel, QStringLiteral("Stopped"));
         return QString();
     }

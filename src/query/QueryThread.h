@@ -1,17 +1,14 @@
 #pragma once
 
 #include "app/ToolThread.h"
-#include "query/QueryAnswer.h"
 
 #include <QString>
 
 class QPlainTextEdit;
-class TWSocket;
 
-// The worker of the one-line query tools: connects to ServerHost on its port,
-// sends QueryText and one LF, then appends everything the server sends to the
-// result memo until the server closes the connection. The socket is created
-// and dispatched inside the worker's own thread.
+// The worker of the one-line query tools: runs the query exchange on its own
+// thread (which creates and dispatches the socket) and shows what it reports
+// on the tab, through the main-thread hand-off only.
 class TQueryThread : public TToolThread {
     Q_OBJECT
 
@@ -34,19 +31,12 @@ protected:
     void Execute() override;
 
 private:
-    void SessionConnected(TWSocket *socket, int error);
-    void DataAvailable(TWSocket *socket, int error);
-    void SessionClosed(TWSocket *socket, int error);
-    void ConnectError();
+    class Report;
     void AppendToMemo(const QString &text);
 
     QString m_port;
-    TQueryAnswer m_answer;
     // Handed to the main thread by AppendToMemo.
     QString m_memoText;
-    // The connection attempt itself failed: its close is a failure, not the
-    // end of an answer.
-    int m_connectError = 0;
 };
 
 // Finger: TCP port 79.

@@ -51,6 +51,10 @@ private Q_SLOTS:
     void extractName_data();
     void extractName();
     void readerRefusesPastEnd();
+    void problems_data();
+    void problems();
+    void nameRefusal_data();
+    void nameRefusal();
 };
 
 // Question name used by most vectors: host.example.test at offset 12
@@ -345,6 +349,80 @@ void TstDnsCodec::readerRefusesPastEnd() {
     QVERIFY(reader.AtEnd());
     quint8 u8 = 0;
     QVERIFY(!reader.U8(u8));
+}
+
+void TstDnsCodec::problems_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<int>("receivedSize");  // 0: the datagram's own size
+    QTest::addColumn<QString>("malformed"); // per decoded answer, 1 when malformed
+    QTest::addColumn<QString>("text");
+
+    const QByteArray q = kQuestionHostA;
+    QByteArray longOwner; // a name of 4 x 63 octets: over 255 with its zero byte
+    for (int i = 0; i < 4; ++i)
+        longOwner += "3f" + QByteArray(63, 'x').toHex();
+    // clang-format off
+    QTest::newRow("valid-nothing-said") << QByteArray::fromHex(
+        "0001 8180 0001 0001 0000 0000" + q + "c00c 0001 0001 0000003c 0004 c6336401") << 0 << "0" << "";
+    // A pointer to itself: the owner is no name, though the address reads well.
+    QTest::newRow("owner-loop") << QByteArray::fromHex(
+        "000d 8180 0001 0001 0000 0000" + q + "c023 0001 0001 0000003c 0004 c633640d") << 0 << "1"
+        << "Malformed answer: 1 record(s) whose name or data could not be decoded";
+    QTest::newRow("owner-over-255") << QByteArray::fromHex(
+        "0001 8180 0001 0001 0000 0000" + q + longOwner + "00 0001 0001 0000003c 0004 c6336401") << 0 << "1"
+        << "Malformed answer: 1 record(s) whose name or data could not be decoded";
+    // An A record of six octets, then a good one.
+    QTest::newRow("a-six-octets") << QByteArray::fromHex(
+        "000c 8180 0001 0002 0000 0000" + q +
+        "c00c 0001 0001 0000003c 0006 c633640b0000"
+        "c00c 0001 0001 0000003c 0004 c633640c") << 0 << "1 0"
+        << "Malformed answer: 1 record(s) whose name or data could not be decoded";
+    // The header says five answers, the data holds one.
+    QTest::newRow("cut-short") << QByteArray::fromHex(
+        "000a 8180 0001 0005 0000 0000" + q + "c00c 0001 0001 0000003c 0004 c633640a") << 0 << "0"
+        << "Answer cut short (truncated): it ends inside a record, 1 of 5 records read";
+    QTest::newRow("longer-than-buffer") << QByteArray::fromHex(
+        "0001 8180 0001 0001 0000 0000" + q + "c00c 0001 0001 0000003c 0004 c6336401") << 990 << "0"
+        << "Answer truncated: only the first 512 of its 990 bytes were read";
+    // clang-format on
+}
+
+// What the tab shows beside a response that is malformed, cut or truncated.
+void TstDnsCodec::problems() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(int, receivedSize);
+    QFETCH(QString, malformed);
+    QFETCH(QString, text);
+    dns::TDnsResponse response;
+    QVERIFY(dns::DecodeResponse(datagram, response));
+    QStringList flags;
+    for (int i = 0; i < response.AnswerCount; ++i)
+        flags << QString::number(int(response.Answers[size_t(i)].Malformed));
+    QCOMPARE(flags.join(QLatin1Char(' ')), malformed);
+    QCOMPARE(dns::ResponseProblems(response, receivedSize ? receivedSize : datagram.size()), text);
+}
+
+void TstDnsCodec::nameRefusal_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("ok") << "host.qvx.test"
+                        << "";
+    QTest::newRow("root") << "."
+                          << "";
+    QTest::newRow("label-64") << QString(64, 'a') << "a label of the name is longer than 63 characters";
+    QTest::newRow("empty-label") << "a..b"
+                                 << "the name holds an empty label";
+    QTest::newRow("over-255") << QStringList(5, QString(60, 'x')).join('.')
+                              << "the name is longer than 255 octets";
+}
+
+// Why a name is refused, matching what the request builder refuses.
+void TstDnsCodec::nameRefusal() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QCOMPARE(dns::NameRefusal(name), reason);
+    QByteArray request;
+    QCOMPARE(dns::BuildRequest(1, name, dns::TypeA, request), reason.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TstDnsCodec)

@@ -21,6 +21,11 @@ private Q_SLOTS:
     void refusedServerPortIsReportedAtOnce();
     void accessorsOutOfRange();
     void lookupFromAnotherThread();
+    void answerOnlyFromTheServerAsked_data();
+    void answerOnlyFromTheServerAsked();
+    void longReplyIsSaidTruncated();
+    void failureReasonInWords_data();
+    void failureReasonInWords();
 };
 
 namespace {
@@ -213,6 +218,118 @@ void TstDnsQuery::lookupFromAnotherThread() {
     server.Reply(UdpResponder::Answer(request, "8180", 1, kHostA));
     QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
     QCOMPARE(doneThread, QThread::currentThread());
+}
+
+void TstDnsQuery::answerOnlyFromTheServerAsked_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("spoof-other-port") << "spoof";
+    QTest::newRow("wrong-id") << "wrong-id";
+    QTest::newRow("duplicate") << "duplicate";
+    QTest::newRow("flood-after-answer") << "flood";
+}
+
+// One answer per request: from the address and port asked, with the
+// request's ID. A forged sender (another port on the same host), a wrong ID,
+// a second copy of the answer and a flood after it are dropped: the request
+// is done once, with the server's answer.
+void TstDnsQuery::answerOnlyFromTheServerAsked() {
+    QFETCH(QString, fault);
+    UdpResponder server;
+    UdpResponder forger; // another port of the same host
+    QVERIFY(server.IsOpen() && forger.IsOpen());
+    TDnsQuery q;
+    DoneProbe done;
+    done.Attach(q);
+    q.SetAddr(QStringLiteral("127.0.0.1"));
+    q.SetPort(server.Port());
+    q.ALookup(QStringLiteral("host.qvx.test"));
+    const QByteArray request = server.Receive();
+    QVERIFY(!request.isEmpty());
+    const sockaddr_in client = server.LastSender();
+    const QByteArray answer = UdpResponder::Answer(request, "8180", 1, kHostA);
+    // 192.0.2.66: what a forger would have the cache believe.
+    QByteArray forged = UdpResponder::Answer(request, "8180", 1,
+                                             QByteArray::fromHex("c00c 0001 0001 0000012c 0004 c0000242"));
+    if (fault == QLatin1String("spoof")) {
+        forger.SendTo(forged, client);
+        server.Reply(answer);
+    } else if (fault == QLatin1String("wrong-id")) {
+        forged[1] = char(forged[1] ^ 0x5a);
+        server.Reply(forged);
+        server.Reply(answer);
+    } else {
+        server.Reply(answer);
+        const int copies = fault == QLatin1String("duplicate") ? 1 : 300;
+        for (int i = 0; i < copies; ++i)
+            server.Reply(fault == QLatin1String("duplicate") ? answer : forged);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
+    QCOMPARE(done.error, 0);
+    QCOMPARE(dns::AddressText(q.GetAddress(0)), QStringLiteral("198.51.100.7"));
+    // Whatever else was sent has arrived meanwhile; it changed nothing.
+    QTest::qWait(200);
+    QCOMPARE(done.calls, 1);
+    QCOMPARE(dns::AddressText(q.GetAddress(0)), QStringLiteral("198.51.100.7"));
+    QCOMPARE(q.GetResponseBuf(), answer);
+}
+
+// A reply longer than the 512-byte buffer: the first 512 bytes are decoded,
+// and the response says that it was truncated and how much was read.
+void TstDnsQuery::longReplyIsSaidTruncated() {
+    UdpResponder server;
+    TDnsQuery q;
+    DoneProbe done;
+    done.Attach(q);
+    q.SetAddr(QStringLiteral("127.0.0.1"));
+    q.SetPort(server.Port());
+    q.ALookup(QStringLiteral("host.qvx.test"));
+    const QByteArray request = server.Receive();
+    QByteArray records;
+    for (int i = 0; i < 60; ++i)
+        records += kHostA;
+    const QByteArray answer = UdpResponder::Answer(request, "8180", 60, records);
+    QVERIFY(answer.size() > 900);
+    server.Reply(answer);
+    QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
+    QCOMPARE(q.ReceivedLen(), int(answer.size()));
+    QCOMPARE(q.ResponseLen(), 512);
+    QVERIFY(q.AnswerCount() < 60);
+    const QString problems = q.ResponseProblems();
+    QVERIFY2(
+        problems.startsWith(QStringLiteral("Answer truncated: only the first 512 of its %1 bytes were read")
+                                .arg(answer.size())),
+        qPrintable(problems));
+    QVERIFY2(problems.contains(QStringLiteral("Answer cut short (truncated)")), qPrintable(problems));
+}
+
+void TstDnsQuery::failureReasonInWords_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("server-with-port")  << "198.51.100.53:5353" << "host.qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: the DNS server '198.51.100.53:5353' is not an address (a port cannot be given with it)";
+    QTest::newRow("server-bad-address") << "198.51.100.300" << "host.qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: the DNS server '198.51.100.300' is not a valid address";
+    QTest::newRow("label-over-63")     << "127.0.0.1" << QString(64, 'a') + ".test"
+        << "Not found, ERROR #10022: Invalid argument: a label of the name is longer than 63 characters";
+    QTest::newRow("empty-label")       << "127.0.0.1" << "a..test"
+        << "Not found, ERROR #10022: Invalid argument: the name holds an empty label";
+    // clang-format on
+}
+
+// Every failure says what went wrong in words, after the number.
+void TstDnsQuery::failureReasonInWords() {
+    QFETCH(QString, server);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    TDnsQuery q;
+    DoneProbe done;
+    done.Attach(q);
+    q.SetAddr(server);
+    q.ALookup(name);
+    QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
+    QCOMPARE(dns::NotFoundText(done.error, q.ErrorText()), text);
 }
 
 QTEST_GUILESS_MAIN(TstDnsQuery)

@@ -50,6 +50,10 @@ private Q_SLOTS:
     void newQueryWhileWaiting();
     void lateAnswerAfterTimeout();
     void simpleQueryWhileAdvancedWaits();
+    void answerProblemsSaid_data();
+    void answerProblemsSaid();
+    void serverErrorsInWords_data();
+    void serverErrorsInWords();
 
 private:
     QTemporaryDir m_config;
@@ -383,29 +387,30 @@ void TstDnsTab::responseRowsInOrder() {
 }
 
 void TstDnsTab::dumpOfSignedBytes() {
-    // A fixed response whatever the question: an ID of 0xC07E, one question
-    // "a", one answer whose owner is a pointer (0xC0 0x0C), a TTL with the top
-    // bit set, and data bytes on both sides of the printable range.
+    // A fixed response whatever the question, but for the request's ID (the
+    // first request, 1), which an answer must carry: one question "a", one
+    // answer whose owner is a pointer (0xC0 0x0C), a TTL with the top bit set,
+    // and data bytes on both sides of the printable range.
     // clang-format off
     const QByteArray response = QByteArray::fromHex(
-        "c07e 8180 0001 0001 0000 0000"   // header: ID, QR RD RA, QD 1, AN 1
+        "0001 8180 0001 0001 0000 0000"   // header: ID, QR RD RA, QD 1, AN 1
         "01 61 00 0001 0001"              // question: "a", A, IN
         "c00c 0001 0001 ff802041 0004"    // answer: pointer to 12, A, IN, TTL, RDLENGTH
         "7e 20 7f 80");                   // 126.32.127.128
     const QString formatted = QStringLiteral(
-        "<-64>~<-127><-128><0><1><0><1><0><0><0><0>"
+        "<0><1><-127><-128><0><1><0><1><0><0><0><0>"
         "<1>a<0><0><1><0><1>"
         "<-64><12><0><1><0><1><-1><-128> A<0><4>"
         "~ <127><-128>");
     const QString raw = QStringLiteral(
-        "-64~-127-12801010000"
+        "01-127-12801010000"
         "1a00101"
         "-64120101-1-128 A04"
         "~ 127-128");
     // clang-format on
     UdpResponder server("127.0.0.5", 53);
     QVERIFY(server.IsOpen());
-    server.Serve([&](const QByteArray &) { return response; });
+    server.Serve([&](const QByteArray &request) { return QByteArray(request.left(2) + response.mid(2)); });
     Window w;
     w.Advanced(4, QStringLiteral("127.0.0.5"), QStringLiteral("a"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
@@ -422,7 +427,7 @@ void TstDnsTab::dumpOfSignedBytes() {
                                "",
                                raw};
     QCOMPARE(w.DumpLines(), expected);
-    QCOMPARE(w.Values(QStringLiteral("ID")), QStringList{"49278"});
+    QCOMPARE(w.Values(QStringLiteral("ID")), QStringList{"1"});
     QCOMPARE(w.Values(QStringLiteral("RecursionAvailable")), QStringList{"1"});
     QCOMPARE(w.Values(QStringLiteral("   AnswerName")), QStringList{"a"});
     QCOMPARE(w.Values(QStringLiteral("   AnswerTTL")), QStringList{"-8380351"});
@@ -539,26 +544,27 @@ void TstDnsTab::simpleQuery() {
 void TstDnsTab::simpleQueryNotFound_data() {
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("status");
+    // The number, then what it means in words.
     // clang-format off
-    QTest::newRow("name-missing")        << 1 << "missing.qvx.test" << 11001;
-    QTest::newRow("ip-not-an-address")   << 2 << "host.qvx.test"    << 11001;
-    QTest::newRow("ip-without-name")     << 2 << "198.51.100.99"    << 11001;
+    QTest::newRow("name-missing")        << 1 << "missing.qvx.test" << "Not found, ERROR #11001: Host not found";
+    QTest::newRow("ip-not-an-address")   << 2 << "host.qvx.test"    << "Not found, ERROR #11001: Host not found";
+    QTest::newRow("ip-without-name")     << 2 << "198.51.100.99"    << "Not found, ERROR #11001: Host not found";
     // Too long for a host name: refused by the socket itself.
-    QTest::newRow("name-too-long")       << 1 << QString(300, 'x')  << 10022;
+    QTest::newRow("name-too-long")       << 1 << QString(300, 'x')  << "Not found, ERROR #10022: Invalid argument";
     // clang-format on
 }
 
 void TstDnsTab::simpleQueryNotFound() {
     QFETCH(int, method);
     QFETCH(QString, input);
-    QFETCH(int, error);
+    QFETCH(QString, status);
     Window w;
     w.tab->DNSMethode->setCurrentIndex(method);
     (method == 1 ? w.tab->DNSCB_Host : w.tab->DNSCB_IP)->setCurrentText(input);
     w.tab->DNSStart->click();
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
-    QCOMPARE(w.Status(), QStringLiteral("Not found, ERROR #%1").arg(error));
+    QCOMPARE(w.Status(), status);
     QCOMPARE(w.tab->lvDNS->RowCount(), 0);
     QCOMPARE(w.tab->Result_DNS->text(), QString());
     QCOMPARE(w.tab->DNSCB_Host->count(), 0);
@@ -573,7 +579,8 @@ void TstDnsTab::serverPortClosed() {
     w.timeout->setText(QStringLiteral("300"));
     w.Advanced(4, QStringLiteral("127.0.0.4"), QStringLiteral("host.qvx.test"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
-    const QStringList outcomes{"Not found, ERROR #10054", "Not found, ERROR #10061",
+    const QStringList outcomes{"Not found, ERROR #10054: Connection reset by peer",
+                               "Not found, ERROR #10061: Connection refused",
                                "No answer from DNS server 127.0.0.4 within 300 ms"};
     QVERIFY2(outcomes.contains(w.Status()), qPrintable(w.Status()));
     QCOMPARE(w.Rows(), QStringList{"Request ID=1"});
@@ -661,6 +668,69 @@ void TstDnsTab::simpleQueryWhileAdvancedWaits() {
     // The advanced request is still open: its waiting stays in sight.
     QCOMPARE(w.Status(), QStringLiteral("Waiting for DNS..."));
     QVERIFY(w.tab->Ani8->Active());
+}
+
+void TstDnsTab::answerProblemsSaid_data() {
+    QTest::addColumn<QByteArray>("records"); // after the echoed question
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("addresses");
+    // clang-format off
+    // The question name sits at offset 12; the answers start at 31 (0x1f) for "host.qvx.test".
+    // An owner that points to itself: no name, though the address reads well.
+    QTest::newRow("owner-loop") << QByteArray::fromHex(
+        "c01f 0001 0001 0000003c 0004 c6336407") << 1
+        << "Malformed answer: 1 record(s) whose name or data could not be decoded" << QStringList{};
+    // The header claims three answers, the data holds one.
+    QTest::newRow("cut-short") << QByteArray::fromHex(
+        "c00c 0001 0001 0000003c 0004 c6336407") << 3
+        << "Answer cut short (truncated): it ends inside a record, 1 of 3 records read"
+        << QStringList{"198.51.100.7"};
+    // clang-format on
+}
+
+// An answer whose records could not all be decoded says so, and such a record
+// is not shown as an answer (no address of it).
+void TstDnsTab::answerProblemsSaid() {
+    QFETCH(QByteArray, records);
+    QFETCH(int, answers);
+    QFETCH(QString, status);
+    QFETCH(QStringList, addresses);
+    UdpResponder server("127.0.0.5", 53);
+    QVERIFY(server.IsOpen());
+    server.Serve(
+        [&](const QByteArray &request) { return UdpResponder::Answer(request, "8180", answers, records); });
+    Window w;
+    w.Advanced(4, QStringLiteral("127.0.0.5"), QStringLiteral("host.qvx.test"));
+    QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    QCOMPARE(w.Status(), status);
+    QCOMPARE(w.Values(QStringLiteral("   Address")), addresses);
+    QCOMPARE(w.Values(QStringLiteral("   Malformed")).size(), addresses.isEmpty() ? 1 : 0);
+}
+
+void TstDnsTab::serverErrorsInWords_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("status");
+    // clang-format off
+    QTest::newRow("server-with-port") << "198.51.100.53:5353" << "host.qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: the DNS server '198.51.100.53:5353' is not an address (a port cannot be given with it)";
+    QTest::newRow("server-unknown")   << "nosuchserver.qvx.test" << "host.qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: the DNS server 'nosuchserver.qvx.test' was not found";
+    QTest::newRow("label-over-63")    << "127.0.0.1" << QString(64, 'a') + ".qvx.test"
+        << "Not found, ERROR #10022: Invalid argument: a label of the name is longer than 63 characters";
+    // clang-format on
+}
+
+// The number keeps its place at the start; what went wrong follows in words.
+void TstDnsTab::serverErrorsInWords() {
+    QFETCH(QString, server);
+    QFETCH(QString, name);
+    QFETCH(QString, status);
+    Window w;
+    w.Advanced(4, server, name);
+    QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    QCOMPARE(w.Status(), status);
 }
 
 QTEST_MAIN(TstDnsTab)

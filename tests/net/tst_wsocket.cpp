@@ -1,5 +1,7 @@
+#include "dns/UdpResponder.h"
 #include "net/Wsocket.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -180,6 +182,7 @@ private Q_SLOTS:
     void lookupRefusals_data();
     void lookupRefusals();
     void cancelledLookupNeverCompletes();
+    void cancelledLookupsDoNotHoldBackNewOnes();
 
     void workerThreadOwnsItsEvents();
     void quitFromAnotherThreadEndsWorkerLoop();
@@ -806,6 +809,34 @@ void TstWSocket::lookupRefusals() {
     else
         s.DnsLookup(query);
     QCOMPARE(log.Lines, QStringList({QStringLiteral("error ") + message, QStringLiteral("lookup 10022")}));
+}
+
+// Lookups that a name server leaves waiting, each cancelled by its socket,
+// hold resolver threads until the resolver gives up (a second here); a lookup
+// started after them is not held back by them.
+void TstWSocket::cancelledLookupsDoNotHoldBackNewOnes() {
+    UdpResponder silent("127.0.0.1", 53);
+    QVERIFY2(silent.IsOpen(), "127.0.0.1:53 is taken");
+    std::vector<std::unique_ptr<TWSocket>> slow;
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(std::make_unique<TWSocket>());
+        slow.back()->DnsLookup(QStringLiteral("slow%1.qvx.test").arg(i));
+    }
+    // Eight of them at least are in the resolver, waiting for the silent server.
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(!silent.Receive(5000).isEmpty());
+    for (std::unique_ptr<TWSocket> &s : slow)
+        s->CancelDnsLookup();
+    TWSocket fast;
+    TEventLog log;
+    log.Attach(fast);
+    QElapsedTimer clock;
+    clock.start();
+    fast.DnsLookup(QStringLiteral("peer.qvx.test"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.Lines.size(), 1, Timeout);
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(log.Lines[0], QStringLiteral("lookup 0"));
+    QCOMPARE(fast.DnsResult(), QStringLiteral("127.0.0.2"));
 }
 
 void TstWSocket::cancelledLookupNeverCompletes() {

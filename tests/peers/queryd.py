@@ -13,6 +13,9 @@ test picks the behaviour by the server it names:
   127.0.0.5       reads the query line and floods: lines of 64 characters
                   until the client closes (at most FLOOD_LIMIT bytes)
   127.0.0.7       as 127.0.0.5, but one endless line without any line end
+  127.0.0.8       reads the query line, answers in UTF-8 in chunks 150 ms apart,
+                  with characters of two and three bytes split across chunks,
+                  then closes
   127.0.0.4:53    (UDP) a DNS server that reads every question and never answers
   198.51.100.7    as 127.0.0.2 (the address that the test DNS server gives
                   host.qvx.test), when that address is on the loopback device
@@ -31,6 +34,11 @@ CHUNKS = [
     b"st Registry\nStatus: active\r",
     b"\nCreated: 2026-01-01\rUpdated: 2026-06-01\r\n",
     b"Contact: Caf\xe9 R\xe9seau\r\nTail without line end",
+]
+UTF8_CHUNKS = [
+    b"Nom: Caf\xc3",
+    b"\xa9 R\xc3\xa9seau \xe2\x82",
+    b"\xac\r\nFin",
 ]
 HOLD_LINE = b"Hold: this server keeps the connection open\r\n"
 FLOOD_LINE = b"Flood: " + b"x" * 55 + b"\r\n"
@@ -75,8 +83,8 @@ async def serve(kind, name, log, reader, writer):
     query = await read_query(reader)
     log.write(f"query {name} {query.hex()}")
     try:
-        if kind == "chunks":
-            for i, chunk in enumerate(CHUNKS):
+        if kind in ("chunks", "utf8"):
+            for i, chunk in enumerate(CHUNKS if kind == "chunks" else UTF8_CHUNKS):
                 if i:
                     await asyncio.sleep(0.15)
                 writer.write(chunk)
@@ -123,6 +131,7 @@ async def main():
         "127.0.0.4": "hold",
         "127.0.0.5": "flood",
         "127.0.0.7": "flood-one-line",
+        "127.0.0.8": "utf8",
     }
     if have_address("198.51.100.7"):
         kinds["198.51.100.7"] = "chunks"

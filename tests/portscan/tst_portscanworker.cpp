@@ -1,5 +1,6 @@
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "dns/UdpResponder.h"
 #include "portscan/Thread_PortScan.h"
 
 #include <QFile>
@@ -167,6 +168,9 @@ private Q_SLOTS:
     void gaugeOfOnePortRange();
     void startAfterStopScansNothing();
     void unresolvableHostEndsScan();
+    void selfConnectIsNotOpen_data();
+    void selfConnectIsNotOpen();
+    void hostResolvedOnce();
 };
 
 void TstPortScanWorker::initTestCase() {
@@ -439,6 +443,87 @@ void TstPortScanWorker::unresolvableHostEndsScan() {
     QCOMPARE(view.list.RowCount(), 0);
     QVERIFY(!scan->succeeded);
     QCOMPARE(scan->doneCalls, 1);
+}
+
+namespace {
+
+// The namespace's range of source ports that the system picks from.
+class LocalPortRange final {
+public:
+    explicit LocalPortRange(const QByteArray &range) {
+        QFile file(Path());
+        if (file.open(QIODevice::ReadOnly))
+            m_saved = file.readAll();
+        Write(range);
+    }
+    ~LocalPortRange() { Write(m_saved); }
+    Q_DISABLE_COPY_MOVE(LocalPortRange)
+
+private:
+    static QString Path() { return QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"); }
+    static void Write(const QByteArray &range) {
+        QFile file(Path());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(range);
+    }
+    QByteArray m_saved;
+};
+
+} // namespace
+
+void TstPortScanWorker::selfConnectIsNotOpen_data() {
+    QTest::addColumn<int>("maxPending");
+    // A port that met itself stays taken a while: each row has its own.
+    QTest::addColumn<int>("port");
+    QTest::addRow("pending-1") << 1 << 40000;
+    QTest::addRow("pending-2") << 2 << 40002;
+}
+
+// With the system's source ports narrowed to the one port scanned, the
+// attempt to it leaves from that very port and meets itself (TCP's
+// simultaneous open): the connect succeeds though nothing listens there. A
+// full scan of our own address meets this by chance in the ephemeral range.
+// Nothing accepted the connection: the port is not open.
+void TstPortScanWorker::selfConnectIsNotOpen() {
+    QFETCH(int, maxPending);
+    QFETCH(int, port);
+    LocalPortRange narrow(QByteArray::number(port) + ' ' + QByteArray::number(port));
+    ScanView view;
+    ScanSettings settings;
+    settings.start = port;
+    settings.stop = port;
+    settings.maxPending = maxPending;
+    auto scan = StartScan(view, settings);
+    QTRY_VERIFY_WITH_TIMEOUT(scan->Ended(), kTimeout);
+    QCOMPARE(view.Column(0), QStringList());
+    QCOMPARE(view.Status(), QString());
+}
+
+// A scan by name asks the resolver once, not once per port.
+void TstPortScanWorker::hostResolvedOnce() {
+    UdpResponder names("127.0.0.1", 53);
+    QVERIFY2(names.IsOpen(), "127.0.0.1:53 is taken");
+    int questions = 0;
+    names.Serve([&questions](const QByteArray &request) {
+        ++questions;
+        // scan.qvx.test A 127.0.0.1
+        return UdpResponder::Answer(request, "8180", 1,
+                                    QByteArray::fromHex("c00c 0001 0001 0000003c 0004 7f000001"));
+    });
+    ScanView view;
+    ScanSettings settings;
+    settings.host = QStringLiteral("scan.qvx.test");
+    settings.start = 1;
+    settings.stop = 40;
+    settings.maxPending = 8;
+    settings.viewData = false;
+    auto scan = StartScan(view, settings);
+    QTRY_VERIFY_WITH_TIMEOUT(scan->Ended(), kTimeout);
+    QStringList ports = view.Column(0);
+    std::sort(ports.begin(), ports.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(ports, (QStringList{"7", "9", "13", "19", "21", "25", "37"}));
+    QCOMPARE(questions, 1);
 }
 
 QTEST_MAIN(TstPortScanWorker)

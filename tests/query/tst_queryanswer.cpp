@@ -12,6 +12,7 @@ private Q_SLOTS:
     void limit();
     void longLines_data();
     void longLines();
+    void answerEndsInsideCharacter();
 };
 
 void TstQueryAnswer::lineBreaks_data() {
@@ -35,6 +36,16 @@ void TstQueryAnswer::lineBreaks_data() {
     // Bytes as they come: one character per byte, none above 127 lost.
     QTest::newRow("bytes-latin1")        << QList<QByteArray>{"Caf\xe9 \xff"} << QStringLiteral(u"Caf\u00e9 \u00ff");
     QTest::newRow("bytes-tab-kept")      << QList<QByteArray>{"a\tb"} << QStringLiteral("a\tb");
+    // UTF-8 while the answer is UTF-8, also when a character is split across chunks.
+    QTest::newRow("utf8-one-chunk")      << QList<QByteArray>{"Caf\xc3\xa9 \xe2\x82\xac"} << QStringLiteral(u"Caf\u00e9 \u20ac");
+    QTest::newRow("utf8-split")          << QList<QByteArray>{"Caf\xc3", "\xa9 \xe2", "\x82", "\xac!"} << QStringLiteral(u"Caf\u00e9 \u20ac!");
+    QTest::newRow("utf8-four-bytes")     << QList<QByteArray>{"\xf0\x9f", "\x98\x80"} << QStringLiteral(u"\U0001F600");
+    // From the first byte that is not UTF-8 on, the answer is Latin-1.
+    QTest::newRow("utf8-then-latin1")    << QList<QByteArray>{"\xc3\xa9", " \xe9t\xc3\xa9"} << QStringLiteral(u"\u00e9 \u00e9t\u00c3\u00a9");
+    QTest::newRow("latin1-split-lead")   << QList<QByteArray>{"Caf\xe9", " bar"} << QStringLiteral(u"Caf\u00e9 bar");
+    // An overlong form and a surrogate are not UTF-8.
+    QTest::newRow("overlong-is-latin1")  << QList<QByteArray>{"\xc0\xaf"} << QStringLiteral(u"\u00c0\u00af");
+    QTest::newRow("surrogate-is-latin1") << QList<QByteArray>{"\xed\xa0\x80"} << QStringLiteral(u"\u00ed\u00a0\u0080");
     QTest::newRow("empty-answer")        << QList<QByteArray>{} << QString();
     // clang-format on
 }
@@ -46,6 +57,7 @@ void TstQueryAnswer::lineBreaks() {
     QString shown;
     for (const QByteArray &chunk : chunks)
         shown += answer.Append(chunk);
+    shown += answer.Finish();
     QCOMPARE(shown, text);
     QVERIFY(!answer.LimitReached());
 }
@@ -64,6 +76,8 @@ void TstQueryAnswer::limit_data() {
     QTest::newRow("limit-later-dropped") << 4 << QList<QByteArray>{"abcdef", "ghi", "jkl"} << QStringLiteral("abcd") << true;
     // The limit counts the bytes of the answer, not the characters shown.
     QTest::newRow("limit-counts-bytes")  << 4 << QList<QByteArray>{"a\r\nbc"} << QStringLiteral("a\nb") << true;
+    // A character that the limit cuts is shown as its bytes: nothing comes after it.
+    QTest::newRow("limit-cuts-utf8")     << 4 << QList<QByteArray>{"abc\xc3\xa9"} << QStringLiteral(u"abc\u00c3") << true;
     // clang-format on
 }
 
@@ -103,6 +117,14 @@ void TstQueryAnswer::longLines() {
     for (const QByteArray &chunk : chunks)
         shown += answer.Append(chunk);
     QCOMPARE(shown, text);
+}
+
+// The answer ends inside a character: its bytes are shown, not lost.
+void TstQueryAnswer::answerEndsInsideCharacter() {
+    TQueryAnswer answer;
+    QCOMPARE(answer.Append("ok \xe2\x82"), QStringLiteral("ok "));
+    QCOMPARE(answer.Finish(), QStringLiteral(u"\u00e2\u0082"));
+    QCOMPARE(answer.Finish(), QString());
 }
 
 QTEST_APPLESS_MAIN(TstQueryAnswer)

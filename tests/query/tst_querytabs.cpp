@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -429,13 +430,17 @@ void TstQueryTabs::stopDuringCacheLookup() {
         ServerLog(QStringLiteral("accept"), QStringLiteral("198.51.100.7")).size();
     t.query->setEditText(QStringLiteral("someone"));
     t.server->setEditText(QStringLiteral("stop-me.qvx.test"));
-    QTimer::singleShot(200, t.stop, [&t] {
+    QElapsedTimer sinceStop;
+    QTimer::singleShot(200, t.stop, [&t, &sinceStop] {
         QVERIFY(t.Status().startsWith(QStringLiteral("Resolving ")));
+        sinceStop.start();
         t.stop->click();
     });
     t.start->click();
     QTRY_VERIFY_WITH_TIMEOUT(t.Idle(), 10000);
     QCOMPARE(t.Status(), QStringLiteral("Stopped"));
+    // The lookup ends with the Stop, not at the end of its 2 s time-out.
+    QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed())));
     QVERIFY(m_form->Slot(t.tool).isNull());
     QCOMPARE(ServerLog(QStringLiteral("accept"), QStringLiteral("198.51.100.7")).size(), acceptsBefore);
 }

@@ -1,4 +1,5 @@
 #include "app/widgets/TStatusBar.h"
+#include "query/QueryAnswer.h"
 #include "query/QueryThread.h"
 
 #include <QFile>
@@ -127,6 +128,10 @@ void TstQueryThread::answer_data() {
     QTest::newRow("whois-appends")        << "whois" << "127.0.0.2" << "qvx.test" << "Earlier answer\n"
                                           << QString("Earlier answer\n" + ChunkedAnswer)
                                           << "Data received" << "127.0.0.2" << true;
+    // A UTF-8 answer, characters split across chunks: shown as written.
+    QTest::newRow("finger-utf8")          << "finger" << "127.0.0.8" << "anyone" << ""
+                                          << QStringLiteral(u"Nom: Caf\u00e9 R\u00e9seau \u20ac\nFin")
+                                          << "Data received" << "127.0.0.8" << true;
     // A close without data: the memo stays as it was and nothing succeeded.
     QTest::newRow("whois-empty-answer")   << "whois" << "127.0.0.3" << "qvx.test" << "Kept\n" << "Kept\n"
                                           << "Data received" << "127.0.0.3" << false;

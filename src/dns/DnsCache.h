@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TFastDNSQuery;
+
+// The process-wide cache of host names to IPv4 addresses that the Whois,
+// Finger, Ping, Trace Route and Time tools use: one entry per name
+// (lower-cased), the address found for it and how often it was asked for.
+// Entries are appended in the order of their first successful lookup and
+// never removed; the cache is not saved.
+//
+// Safe to use from any thread: a tool's worker resolves through it from its
+// own thread. A name not cached yet is looked up with one A question to the
+// DNS server, on a lookup thread of its own; the main thread keeps serving its
+// events while it waits, another thread just waits. The DNS cache window shows
+// the entries, told of changes by the two signals.
+class TDnsCache final : public QObject {
+    Q_OBJECT
+
+public:
+    struct TEntry {
+        QString Host;
+        QString Address;
+        int Requested = 0;
+    };
+
+    explicit TDnsCache(QObject *parent = nullptr);
+    // Shuts down first: pending lookups are cancelled and waited for.
+    ~TDnsCache() override;
+    Q_DISABLE_COPY_MOVE(TDnsCache)
+
+    // The cache of the running program (the first one created), or null.
+    static TDnsCache *Instance();
+
+    // The dotted address for `host`, or an empty text when none was found.
+    // Returns within about the time-out; at once when `stopRequested` turns
+    // true while it waits (asked every few milliseconds), or after Shutdown.
+    QString ResolveHost(const QString &host, const std::function<bool()> &stopRequested = {});
+
+    // The options LocalDNS and LocalDNSTimeOut ("DNS request Timeout (ms)").
+    void SetLocalDNS(const QString &server);
+    QString LocalDNS() const;
+    // A time-out below 1 ms falls back to the default of 2000.
+    void SetLocalDNSTimeOut(int ms);
+    int LocalDNSTimeOut() const;
+
+    // True when the part after the last "." is a number from 0 to 255 of at
+    // most three characters: every dotted IPv4 address, and any name whose last
+    // label is such a number.
+    static bool IsNumericAddress(const QString &text);
+    // Index of `name` in the order of the entries, -1 when it is not cached.
+    int FindEntry(const QString &name) const;
+    // Appends an entry for `name` and `address`, "Requested" 1; returns its index.
+    int AddEntry(const QString &name, const QString &address);
+    // Looks `name` up with a lookup thread and adds it when found.
+    QString LookupAndAdd(const QString &name, const std::function<bool()> &stopRequested = {});
+
+    int Count() const;
+    TEntry Entry(int index) const;
+
+    // For the close path: every pending lookup is cancelled (its requester
+    // gets an empty answer at once), later lookups are refused, and the lookup
+    // threads are waited for, at most `timeoutMs` in all. True when every one
+    // has ended. Any thread; cached names still resolve afterwards.
+    bool Shutdown(int timeoutMs = 2000);
+    bool IsShutDown() const;
+    // Lookup threads still running.
+    int PendingLookups() const;
+
+Q_SIGNALS:
+    // From the thread that changed the cache; the window's slots run on its own.
+    void EntryAdded(int index);
+    void EntryCounted(int index, int requested);
+
+private:
+    // Adds under the lock; the index, and whether the name was there already.
+    int AddLocked(const QString &name, const QString &address, bool *existed);
+    QString WaitForLookup(TFastDNSQuery &lookup, const std::function<bool()> &stopRequested);
+
+    mutable std::mutex m_mutex;
+    std::vector<TEntry> m_entries;
+    QHash<QString, int> m_index;
+    QString m_localDns;
+    int m_timeoutMs = 2000;
+    bool m_shutDown = false;
+    std::vector<std::shared_ptr<TFastDNSQuery>> m_pending;
+};

@@ -1,0 +1,372 @@
+#include "portscan/PortScanEngine.h"
+
+#include "app/LogCategories.h"
+#include "net/DescriptorLimit.h"
+#include "net/Wsocket.h"
+#include "portscan/ServiceTable.h"
+
+#include <QCoreApplication>
+
+struct TPortScanEngine::Attempt {
+    std::unique_ptr<TWSocket> Socket;
+    AttemptList::iterator Self;
+    qint32 Port = 0;
+    // Still awaiting an answer, or an open connection: not to be reclaimed.
+    bool InUse = true;
+    bool Reclaimable = false;
+    bool Connected = false;
+    // Its connection reached another socket of this scan, not a listener.
+    bool ReachesScan = false;
+    qsizetype DataKept = 0;
+};
+
+namespace {
+
+// One read of an open port's data that is kept: far more than any greeting,
+// and a block of the data log that the window shows at once.
+constexpr qsizetype kKeepChunk = 4 * 1024;
+// One read of data past the limits, which is dropped: larger, so that a port
+// that streams costs few reads, small enough that it cannot keep the scan's
+// thread on itself.
+constexpr qsizetype kDropChunk = 64 * 1024;
+
+// Failures of an attempt that a freed descriptor or port cures: the scan waits
+// for one instead of ending.
+bool IsResourceShortage(int code) {
+    return code == WSAEMFILE || code == 10055 /* no buffer space */ || code == 10049 /* no local port */;
+}
+
+QString Kilobytes(qsizetype bytes) {
+    return QString::number(bytes / 1024) + QStringLiteral(" KB");
+}
+
+} // namespace
+
+TPortScanEngine::TPortScanEngine(TPortScanSettings settings, TPortScanReport &report,
+                                 std::function<bool()> stopRequested)
+    : m_settings(std::move(settings)), m_report(report), m_stopRequested(std::move(stopRequested)) {}
+
+TPortScanEngine::~TPortScanEngine() = default;
+
+bool TPortScanEngine::Stopped() const {
+    return m_stopRequested && m_stopRequested();
+}
+
+void TPortScanEngine::WaitWhile(const std::function<bool()> &condition) {
+    // The thread's own dispatching runs the socket handlers; a Stop wakes it.
+    while (!Stopped() && condition())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TPortScanEngine::Run() {
+    m_report.ScanBegins();
+    m_pending = 0;
+    m_answerCounter = qint64(m_settings.StartPort) - 1;
+    m_maxPending = qMax(1, m_settings.MaxPending);
+    m_readBuffer.resize(kDropChunk);
+    const bool anything = m_settings.StartPort <= m_settings.StopPort;
+    if (anything && ResolveHost()) {
+        CapToDescriptorLimit();
+        for (qint64 port = m_settings.StartPort; port <= m_settings.StopPort && !Stopped(); ++port) {
+            StartResult started = StartAttempt(qint32(port));
+            while (started == StartResult::NoDescriptor && !Stopped()) {
+                if (!WaitForDescriptor()) {
+                    m_failure = QStringLiteral("Error : cannot connect to ") + m_settings.Host +
+                                QStringLiteral(" : ") + WSocketErrorDesc(m_connectError);
+                    started = StartResult::Failed;
+                    break;
+                }
+                started = StartAttempt(qint32(port));
+            }
+            if (started != StartResult::Started)
+                break;
+            ++m_pending;
+            m_report.AttemptStarted(qint32(port), m_pending);
+            WaitWhile([this] { return m_pending >= m_maxPending; });
+            if (!Stopped())
+                ReclaimOne();
+        }
+        if (m_failure.isEmpty())
+            WaitWhile([this] { return m_pending > 0; });
+    }
+    // Open connections are closed with the rest: the scan leaves nothing behind.
+    for (Attempt &attempt : m_attempts)
+        attempt.Socket->Close();
+    m_reclaimable.clear();
+    m_attempts.clear();
+    m_report.Status(EndText());
+}
+
+QString TPortScanEngine::EndText() const {
+    if (!m_failure.isEmpty())
+        return m_failure;
+    QStringList notes;
+    if (!m_capNote.isEmpty())
+        notes << m_capNote;
+    if (m_portLimitReached || m_totalLimitNoted)
+        notes << QStringLiteral("Data limit reached: only the first ") + Kilobytes(m_settings.PortDataLimit) +
+                     QStringLiteral(" of each port and ") + Kilobytes(m_settings.TotalDataLimit) +
+                     QStringLiteral(" in all are shown");
+    return notes.join(QStringLiteral("; "));
+}
+
+// The host is resolved once: every attempt then connects by address, so a
+// slow or failing resolver is met once, and a Stop is seen while it works.
+bool TPortScanEngine::ResolveHost() {
+    const QString host = m_settings.Host.trimmed();
+    if (WSocketIsAddressText(host)) {
+        // The first connect tells whether the text is a valid address.
+        m_address = host;
+        return true;
+    }
+    TWSocket resolver;
+    resolver.SetMultiThreaded(true);
+    bool done = false;
+    int error = 0;
+    QString refusal;
+    resolver.OnError = [&refusal](TWSocket *sender) { refusal = sender->LastErrorMessage(); };
+    resolver.OnDnsLookupDone = [&](TWSocket *, int code) {
+        done = true;
+        error = code;
+    };
+    resolver.DnsLookup(host);
+    WaitWhile([&done] { return !done; });
+    if (!done)
+        return false; // stopped
+    if (error == 0 && !resolver.DnsResult().isEmpty()) {
+        m_address = resolver.DnsResult();
+        return true;
+    }
+    const QString reason = !refusal.isEmpty()
+                               ? refusal
+                               : QStringLiteral("Cannot convert host address '%1', Error #%2 (%3)")
+                                     .arg(host)
+                                     .arg(error)
+                                     .arg(WSocketErrorDesc(error));
+    qCDebug(lcPortScan) << "scan host not resolved:" << reason;
+    m_failure =
+        QStringLiteral("Error : cannot connect to ") + m_settings.Host + QStringLiteral(" : ") + reason;
+    return false;
+}
+
+// Every outstanding attempt holds a descriptor, and so does every open port
+// until the end: a setting above what the open file limit leaves would make
+// attempts fail part-way.
+void TPortScanEngine::CapToDescriptorLimit() {
+    const long limit = qvx::RaiseDescriptorLimit();
+    const int open = qvx::OpenDescriptorCount();
+    if (limit <= 0 || open < 0)
+        return;
+    const long budget = limit - open - DescriptorReserve;
+    if (m_maxPending <= budget)
+        return;
+    m_maxPending = int(qMax(1L, budget));
+    m_capNote = QStringLiteral("Simultaneous connections limited to ") + QString::number(m_maxPending) +
+                QStringLiteral(" by the open file limit (") + QString::number(limit) + QLatin1Char(')');
+    qCDebug(lcPortScan) << m_capNote;
+    m_report.Status(m_capNote);
+}
+
+TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
+    m_attempts.emplace_back();
+    Attempt &attempt = m_attempts.back();
+    attempt.Self = std::prev(m_attempts.end());
+    attempt.Port = port;
+    attempt.Socket = std::make_unique<TWSocket>();
+    TWSocket *const socket = attempt.Socket.get();
+    Attempt *const self = &attempt;
+    socket->OnSessionConnected = [this, self](TWSocket *, int error) { SessionConnected(*self, error); };
+    socket->OnSessionClosed = [this, self](TWSocket *, int) { SessionClosed(*self); };
+    // Errors of single attempts are not reported; one inside Connect is looked at below.
+    socket->OnError = [this](TWSocket *sender) {
+        if (m_inConnect && m_connectFailure.isEmpty()) {
+            m_connectFailure = sender->LastErrorMessage();
+            m_connectError = sender->LastError();
+        }
+    };
+    // Without a reader the socket drops what arrives: nothing is shown.
+    if (m_settings.ViewData)
+        socket->OnDataAvailable = [this, self](TWSocket *, int) { DataAvailable(*self); };
+    socket->SetMultiThreaded(true);
+    m_connectFailure.clear();
+    m_connectError = 0;
+    m_inConnect = true;
+    try {
+        socket->SetAddr(m_address);
+        socket->SetPort(QString::number(port));
+        socket->Connect();
+    } catch (const ESocketException &error) {
+        m_connectFailure = error.Message();
+    }
+    m_inConnect = false;
+    if (m_connectFailure.isEmpty())
+        return StartResult::Started;
+    // The attempt never started, so no answer will come for it.
+    m_attempts.pop_back();
+    if (IsResourceShortage(m_connectError)) {
+        qCDebug(lcPortScan) << "attempt to port" << port << "waits for a descriptor:" << m_connectFailure;
+        return StartResult::NoDescriptor;
+    }
+    m_failure = QStringLiteral("Error : cannot connect to ") + m_settings.Host + QStringLiteral(" : ") +
+                m_connectFailure.simplified();
+    return StartResult::Failed;
+}
+
+// Out of descriptors: an outstanding attempt gives its own back when it is
+// refused, so wait for one; when none is outstanding, every descriptor of the
+// scan is an open connection, and the oldest is closed to go on. False when
+// the scan holds nothing it could give back.
+bool TPortScanEngine::WaitForDescriptor() {
+    if (m_pending > 0) {
+        const int before = m_pending;
+        WaitWhile([this, before] { return m_pending >= before; });
+        return true;
+    }
+    for (Attempt &attempt : m_attempts) {
+        if (attempt.Connected && attempt.Socket->State() != wsClosed) {
+            m_report.LogLine(QStringLiteral("Port ") + QString::number(attempt.Port) +
+                             QStringLiteral(": connection closed early, the open file limit is reached"));
+            attempt.Socket->Close();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TPortScanEngine::MarkReclaimable(Attempt &attempt) {
+    attempt.InUse = false;
+    if (attempt.Reclaimable)
+        return;
+    attempt.Reclaimable = true;
+    m_reclaimable.push_back(attempt.Self);
+}
+
+void TPortScanEngine::ReclaimOne() {
+    if (m_reclaimable.empty())
+        return;
+    const AttemptList::iterator it = m_reclaimable.front();
+    m_reclaimable.pop_front();
+    it->Socket->Close();
+    m_attempts.erase(it);
+}
+
+// A connect to a port of our own address with nothing listening can still
+// succeed: when the system picks that very port as the attempt's source port,
+// the SYN meets its own socket (a self-connect), and when two attempts of the
+// scan pick each other's destination ports as source ports, they meet each
+// other (a simultaneous open). Either looks open and is not: no listener ever
+// accepted. Both ends are sockets of this scan, so their local ends tell.
+bool TPortScanEngine::ReachesOnlyItself(Attempt &attempt) {
+    if (attempt.ReachesScan)
+        return true;
+    TWSocket *socket = attempt.Socket.get();
+    const QString peerAddr = socket->GetPeerAddr();
+    const QString localAddr = socket->GetXAddr();
+    // Another machine's port cannot be a socket of ours.
+    if (peerAddr != localAddr)
+        return false;
+    const QString peerPort = socket->GetPeerPort();
+    if (peerPort == socket->GetXPort())
+        return true;
+    for (Attempt &other : m_attempts) {
+        if (&other == &attempt || other.Socket->State() == wsClosed)
+            continue;
+        if (other.Socket->GetXPort() == peerPort && other.Socket->GetXAddr() == peerAddr) {
+            // Its own connect event, due or already seen, tells the same.
+            other.ReachesScan = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TPortScanEngine::GaugeValue() const {
+    // A one-port range has nothing to divide: its only answer completes it.
+    if (m_settings.StopPort == m_settings.StartPort)
+        return 100;
+    return int((m_answerCounter - m_settings.StartPort) * 100 /
+               (qint64(m_settings.StopPort) - m_settings.StartPort));
+}
+
+void TPortScanEngine::SessionConnected(Attempt &attempt, int error) {
+    bool open = error == 0;
+    if (open && ReachesOnlyItself(attempt)) {
+        qCDebug(lcPortScan) << "port" << attempt.Port << "reached a socket of the scan, not a listener";
+        open = false;
+    }
+    ++m_answerCounter;
+    TPortAnswer answer;
+    answer.Port = attempt.Port;
+    answer.Open = open;
+    if (open) {
+        attempt.Connected = true;
+        answer.Peer = attempt.Socket->GetPeerAddr();
+        answer.Service = GetServiceFromPort(attempt.Port);
+    } else {
+        MarkReclaimable(attempt);
+    }
+    answer.Pending = m_pending; // still counts this attempt
+    answer.Gauge = GaugeValue();
+    --m_pending;
+    m_report.AttemptAnswered(answer);
+    // Such a connection is closed like a refused one (which the socket closes itself).
+    if (error == 0 && !open)
+        attempt.Socket->Close();
+}
+
+void TPortScanEngine::SessionClosed(Attempt &attempt) {
+    m_succeeded = true;
+    MarkReclaimable(attempt);
+}
+
+void TPortScanEngine::DataAvailable(Attempt &attempt) {
+    // Reading nothing ends the socket's receive loop: a Stop is obeyed at once.
+    if (Stopped() || !attempt.Connected)
+        return;
+    TWSocket *socket = attempt.Socket.get();
+    const bool keeping =
+        attempt.DataKept < m_settings.PortDataLimit && m_totalKept < m_settings.TotalDataLimit;
+    const int n = socket->Receive(m_readBuffer.data(), int(keeping ? kKeepChunk : kDropChunk));
+    if (n <= 0)
+        return;
+    if (attempt.Port == 19 && m_settings.ChargenProtect) {
+        m_report.LogLine(QStringLiteral("Port 19 chargen detected - protection on : socket closed"));
+        socket->Close();
+        return;
+    }
+    KeepData(attempt, m_readBuffer.constData(), n);
+}
+
+// What is kept is bounded per port and in all, as an answer memo is: a port
+// that never stops sending is still read, so that it does not stall, but past
+// the bound its data is dropped.
+void TPortScanEngine::KeepData(Attempt &attempt, const char *data, qsizetype size) {
+    const qsizetype portRoom = m_settings.PortDataLimit - attempt.DataKept;
+    const qsizetype totalRoom = m_settings.TotalDataLimit - m_totalKept;
+    const qsizetype keep = qMax<qsizetype>(0, qMin(size, qMin(portRoom, totalRoom)));
+    if (keep > 0) {
+        TPortData chunk;
+        chunk.Port = attempt.Port;
+        chunk.Service = GetServiceFromPort(attempt.Port);
+        // Texts are 8-bit: every byte shows as the character of the same code.
+        chunk.Text = QString::fromLatin1(data, keep);
+        const qsizetype lineFeed = chunk.Text.indexOf(QLatin1Char('\n'));
+        if (lineFeed >= 0)
+            chunk.FirstLine = chunk.Text.left(lineFeed);
+        attempt.DataKept += keep;
+        m_totalKept += keep;
+        m_report.DataReceived(chunk);
+        if (attempt.DataKept >= m_settings.PortDataLimit) {
+            m_portLimitReached = true;
+            m_report.LogLine(QStringLiteral("DATA limit reached for port ") + QString::number(attempt.Port) +
+                             QStringLiteral(": only its first ") + Kilobytes(m_settings.PortDataLimit) +
+                             QStringLiteral(" are shown"));
+        }
+    }
+    if (m_totalKept >= m_settings.TotalDataLimit && !m_totalLimitNoted) {
+        m_totalLimitNoted = true;
+        m_report.LogLine(QStringLiteral("DATA limit reached: only the first ") +
+                         Kilobytes(m_settings.TotalDataLimit) +
+                         QStringLiteral(" of all ports are shown, the rest is dropped"));
+    }
+}

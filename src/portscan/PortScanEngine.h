@@ -1,0 +1,97 @@
+#pragma once
+
+#include "portscan/PortScanReport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+
+class TWSocket;
+
+// What a scan is asked to do.
+struct TPortScanSettings {
+    // Host name or dotted address; a name is resolved once, before the first port.
+    QString Host;
+    qint32 StartPort = 1;
+    qint32 StopPort = 0;
+    // Attempts outstanding at once (at least 1; lowered to what the open file
+    // limit allows).
+    int MaxPending = 1;
+    // Read what open ports send, and close the character generator (port 19) at once.
+    bool ViewData = true;
+    bool ChargenProtect = true;
+    // What is kept of the data per port and in all; past it data is read and dropped.
+    qsizetype PortDataLimit = 64 * 1024;
+    qsizetype TotalDataLimit = 1024 * 1024;
+};
+
+// The TCP connect scan: tries every port of the range in increasing order with
+// at most MaxPending attempts outstanding, tells which accept, and reads what
+// open ports send. It owns every socket of the scan and runs on the calling
+// thread, dispatching that thread's events while it waits; `stopRequested`
+// is asked between steps, and whoever sets what it reads wakes the thread's
+// event dispatcher. Links QtCore and the socket layer only.
+class TPortScanEngine final {
+public:
+    TPortScanEngine(TPortScanSettings settings, TPortScanReport &report, std::function<bool()> stopRequested);
+    ~TPortScanEngine();
+    Q_DISABLE_COPY_MOVE(TPortScanEngine)
+
+    void Run();
+
+    // A connection of the scan has closed (an answered attempt, open or not).
+    bool Succeeded() const { return m_succeeded; }
+    // Attempts allowed at once after the open file limit was taken into account.
+    int EffectiveMaxPending() const { return m_maxPending; }
+
+    // Descriptors left free for the rest of the program when the scan caps itself.
+    static constexpr int DescriptorReserve = 32;
+
+private:
+    struct Attempt;
+    using AttemptList = std::list<Attempt>;
+    enum class StartResult { Started, NoDescriptor, Failed };
+
+    bool Stopped() const;
+    void WaitWhile(const std::function<bool()> &condition);
+    bool ResolveHost();
+    void CapToDescriptorLimit();
+    StartResult StartAttempt(qint32 port);
+    bool WaitForDescriptor();
+    void MarkReclaimable(Attempt &attempt);
+    void ReclaimOne();
+    bool ReachesOnlyItself(Attempt &attempt);
+    void SessionConnected(Attempt &attempt, int error);
+    void SessionClosed(Attempt &attempt);
+    void DataAvailable(Attempt &attempt);
+    void KeepData(Attempt &attempt, const char *data, qsizetype size);
+    int GaugeValue() const;
+    QString EndText() const;
+
+    TPortScanSettings m_settings;
+    TPortScanReport &m_report;
+    std::function<bool()> m_stopRequested;
+
+    QString m_address;
+    int m_maxPending = 1;
+    int m_pending = 0;
+    qint64 m_answerCounter = 0;
+    bool m_succeeded = false;
+    AttemptList m_attempts;
+    // Attempts whose socket may go, oldest first: reclaiming one costs no search.
+    std::deque<AttemptList::iterator> m_reclaimable;
+    QByteArray m_readBuffer;
+    qsizetype m_totalKept = 0;
+    bool m_portLimitReached = false;
+    bool m_totalLimitNoted = false;
+    QString m_capNote;
+    // Set while Connect runs: a failure reported then is the attempt's own.
+    bool m_inConnect = false;
+    int m_connectError = 0;
+    QString m_connectFailure;
+    QString m_failure;
+};

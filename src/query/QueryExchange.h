@@ -1,0 +1,54 @@
+#pragma once
+
+#include "query/QueryAnswer.h"
+#include "query/QueryReport.h"
+
+#include <QString>
+
+#include <functional>
+
+class TWSocket;
+
+struct TQuerySettings {
+    // Sent as typed (one byte per character), followed by one LF.
+    QString QueryText;
+    // Host name or dotted address of the server, and its port ("43", "79").
+    QString ServerHost;
+    QString Port;
+};
+
+// The one-line query of whois and finger: connects to ServerHost on Port,
+// sends QueryText and one LF, then reports everything the server sends until
+// it closes the connection, the answer limit is reached or a stop is asked.
+// Runs on the calling thread, dispatching its events while it waits; whoever
+// makes `stopRequested` true wakes that thread's event dispatcher. Links
+// QtCore and the socket layer only.
+class TQueryExchange final {
+public:
+    TQueryExchange(TQuerySettings settings, TQueryReport &report, std::function<bool()> stopRequested);
+    Q_DISABLE_COPY_MOVE(TQueryExchange)
+
+    void Run();
+
+    // Data arrived from the server.
+    bool Succeeded() const { return m_succeeded; }
+    const TQueryAnswer &Answer() const { return m_answer; }
+
+private:
+    bool Stopped() const;
+    void WaitWhile(TWSocket &socket, const std::function<bool()> &condition);
+    bool ResolveServer(TWSocket &socket, QString *address);
+    void SessionConnected(TWSocket *socket, int error);
+    void DataAvailable(TWSocket *socket);
+    void SessionClosed(TWSocket *socket);
+    void ConnectError();
+
+    TQuerySettings m_settings;
+    TQueryReport &m_report;
+    std::function<bool()> m_stopRequested;
+    TQueryAnswer m_answer;
+    bool m_succeeded = false;
+    // The connection attempt itself failed: its close is a failure, not the
+    // end of an answer.
+    int m_connectError = 0;
+};

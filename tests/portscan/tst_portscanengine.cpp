@@ -1,0 +1,287 @@
+#include "EngineRun.h"
+#include "portscan/PortScanEngine.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <set>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The scan engine without any window, as a command-line tool would run it,
+// inside a private network namespace with an inetd (echo 7, discard 9,
+// daytime 13, chargen 19, time 37) and the scripted peers of
+// tests/peers/streamers.py (6000-6019 stream without end, 7000-7099 accept
+// and hold).
+
+namespace {
+
+constexpr int kTimeout = 60000;
+
+// Everything the engine reports, kept for the test thread.
+class ScanLog final : public TPortScanReport {
+    template <typename F> void Locked(F f) {
+        std::lock_guard lock(m_mutex);
+        f();
+    }
+    template <typename F> auto Get(F f) const {
+        std::lock_guard lock(m_mutex);
+        return f();
+    }
+
+public:
+    void ScanBegins() override {
+        Locked([this] { ++m_begins; });
+    }
+    void AttemptStarted(qint32, int) override {
+        Locked([this] { ++m_started; });
+    }
+    void AttemptAnswered(const TPortAnswer &answer) override {
+        Locked([&] {
+            if (answer.Open)
+                m_open.insert(answer.Port);
+        });
+    }
+    void DataReceived(const TPortData &data) override {
+        Locked([&] {
+            m_kept[data.Port] += data.Text.size();
+            m_keptTotal += data.Text.size();
+        });
+    }
+    void LogLine(const QString &line) override {
+        Locked([&] { m_lines << line; });
+    }
+    void Status(const QString &text) override {
+        Locked([&] { m_statuses << text; });
+    }
+
+    std::set<int> Open() const {
+        return Get([this] { return m_open; });
+    }
+    QStringList Lines() const {
+        return Get([this] { return m_lines; });
+    }
+    QStringList Statuses() const {
+        return Get([this] { return m_statuses; });
+    }
+    QString LastStatus() const { return Statuses().value(Statuses().size() - 1); }
+    qsizetype Kept(int port) const {
+        return Get([&] { return m_kept.value(port); });
+    }
+    qsizetype KeptTotal() const {
+        return Get([this] { return m_keptTotal; });
+    }
+    int Started() const {
+        return Get([this] { return m_started; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_begins = 0;
+    int m_started = 0;
+    std::set<int> m_open;
+    QHash<int, qsizetype> m_kept;
+    qsizetype m_keptTotal = 0;
+    QStringList m_lines;
+    QStringList m_statuses;
+};
+
+// A scan running on a thread of its own.
+struct Scan {
+    ScanLog log;
+    std::unique_ptr<TEngineRun> run;
+    bool succeeded = false;
+
+    explicit Scan(const TPortScanSettings &settings) {
+        run = std::make_unique<TEngineRun>([this, settings](const std::function<bool()> &stop) {
+            TPortScanEngine engine(settings, log, stop);
+            engine.Run();
+            succeeded = engine.Succeeded();
+        });
+    }
+};
+
+TPortScanSettings Settings(int start, int stop, int maxPending, bool viewData = false) {
+    TPortScanSettings s;
+    s.Host = QStringLiteral("127.0.0.1");
+    s.StartPort = start;
+    s.StopPort = stop;
+    s.MaxPending = maxPending;
+    s.ViewData = viewData;
+    return s;
+}
+
+std::set<int> Range(int first, int last) {
+    std::set<int> ports;
+    for (int p = first; p <= last; ++p)
+        ports.insert(p);
+    return ports;
+}
+
+QString Text(const std::set<int> &ports) {
+    QStringList list;
+    for (int p : ports)
+        list << QString::number(p);
+    return list.join(QLatin1Char(' '));
+}
+
+// IPv4 TCP connections in this namespace held open to `port` by their client.
+int ConnectionsTo(int port) {
+    QFile file(QStringLiteral("/proc/net/tcp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 4 || !fields[2].contains(':'))
+            continue;
+        if (fields[2].split(':').value(1).toInt(nullptr, 16) == port && fields[3] == "01")
+            ++count;
+    }
+    return count;
+}
+
+const std::set<int> kInetd{7, 9, 13, 19, 37};
+
+// A port whose connection attempts never complete: its accept queue of
+// length 0 holds one finished handshake that nobody accepts, so the system
+// drops every new SYN. A scan that reaches it runs until it is stopped.
+class Tarpit final {
+public:
+    explicit Tarpit(quint16 port) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(m_listener, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || listen(m_listener, 0) != 0)
+            return;
+        m_filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(m_filler, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0)
+            m_open = true;
+    }
+    ~Tarpit() {
+        close(m_filler);
+        close(m_listener);
+    }
+    Q_DISABLE_COPY_MOVE(Tarpit)
+    bool IsOpen() const { return m_open; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    bool m_open = false;
+};
+
+} // namespace
+
+class TstPortScanEngine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fullRangeListsExactlyTheListeners_data();
+    void fullRangeListsExactlyTheListeners();
+    void streamingPortsAreBounded();
+    void descriptorLimitDoesNotEndTheScan();
+};
+
+void TstPortScanEngine::initTestCase() {
+    if (!qEnvironmentVariableIsSet("QVX_IN_NETNS")) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("the scan peers are not running");
+        QSKIP("needs the inetd and streamers peers (run through ctest)");
+    }
+}
+
+void TstPortScanEngine::fullRangeListsExactlyTheListeners_data() {
+    QTest::addColumn<int>("maxPending");
+    QTest::addRow("pending-64") << 64;
+    QTest::addRow("pending-512") << 512;
+}
+
+// Ports 1-65535 of our own address: the attempts to the ephemeral range pick
+// source ports from that same range, so some meet themselves or each other.
+// Only what listens is listed.
+void TstPortScanEngine::fullRangeListsExactlyTheListeners() {
+    QFETCH(int, maxPending);
+    std::set<int> expected = kInetd;
+    expected.merge(Range(6000, 6019));
+    expected.merge(Range(7000, 7099));
+    Scan scan(Settings(1, 65535, maxPending));
+    QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), 180000);
+    QCOMPARE(Text(scan.log.Open()), Text(expected));
+    QCOMPARE(scan.log.Started(), 65535);
+    QCOMPARE(scan.log.LastStatus(), QString());
+}
+
+// Every open port streams without end: what is kept stays within the bounds (per
+// port and in all), each port is still read (its connection stays open, not
+// stalled), the data log says where the bounds were met, and a Stop ends the
+// scan at once.
+void TstPortScanEngine::streamingPortsAreBounded() {
+    // 6020 keeps the scan running while the others stream.
+    Tarpit tarpit(6020);
+    QVERIFY(tarpit.IsOpen());
+    TPortScanSettings settings = Settings(6000, 6020, 64, true);
+    settings.PortDataLimit = 32 * 1024;
+    settings.TotalDataLimit = 512 * 1024;
+    Scan scan(settings);
+    QTRY_COMPARE_WITH_TIMEOUT(int(scan.log.Open().size()), 20, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(scan.log.KeptTotal() >= 512 * 1024, kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        scan.log.Lines().contains(QStringLiteral(
+            "DATA limit reached: only the first 512 KB of all ports are shown, the rest is dropped")),
+        kTimeout);
+    QCOMPARE(scan.log.KeptTotal(), qsizetype(512 * 1024));
+    for (int port = 6000; port <= 6019; ++port)
+        QVERIFY2(scan.log.Kept(port) <= 32 * 1024, qPrintable(QString::number(port)));
+    QVERIFY(!scan.log.Lines().filter(QStringLiteral("DATA limit reached for port")).isEmpty());
+    QVERIFY(!scan.run->Ended());
+    // Still reading: the streams go on flowing into the scan and are dropped.
+    for (int port : {6000, 6019})
+        QCOMPARE(ConnectionsTo(port), 1);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    scan.run->Stop();
+    // Today's bound is generous for a shared machine; the scan ends after
+    // its current batch of reads.
+    QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), 2000);
+    qInfo() << "stopped after" << stopping.elapsed() << "ms";
+    QCOMPARE(scan.log.KeptTotal(), qsizetype(512 * 1024));
+    QCOMPARE(
+        scan.log.LastStatus(),
+        QStringLiteral("Data limit reached: only the first 32 KB of each port and 512 KB in all are shown"));
+    for (int port : {6000, 6019})
+        QTRY_COMPARE_WITH_TIMEOUT(ConnectionsTo(port), 0, kTimeout);
+}
+
+// A descriptor limit far below the setting and a host with more open ports
+// than the limit holds: the setting is capped and said so, an attempt that
+// meets the limit waits for a descriptor, and the scan lists every port.
+void TstPortScanEngine::descriptorLimitDoesNotEndTheScan() {
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low{96, 96};
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+    auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_NOFILE, &saved); });
+
+    Scan scan(Settings(6990, 7110, 500));
+    QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), kTimeout);
+    QCOMPARE(Text(scan.log.Open()), Text(Range(7000, 7099)));
+    const QString status = scan.log.LastStatus();
+    QVERIFY2(status.startsWith(QStringLiteral("Simultaneous connections limited to ")), qPrintable(status));
+    QVERIFY2(status.endsWith(QStringLiteral(" by the open file limit (96)")), qPrintable(status));
+    QVERIFY(!scan.log.Lines().filter(QStringLiteral("connection closed early")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstPortScanEngine)
+#include "tst_portscanengine.moc"
