@@ -5,6 +5,7 @@
 #include "app/ToolController.h"
 #include "app/VHForm.h"
 #include "dns/DNSCacheWindow.h"
+#include "dns/DnsCache.h"
 #include "notify/NotifySenders.h"
 #include "portscan/PortScanFullDataForm.h"
 
@@ -65,5 +66,7 @@ int main(int argc, char *argv[]) {
     // is ended and joined here, before any window is taken apart.
     form1.Controller->Shutdown();
     qvx::StopNotificationSenders();
+    if (TDnsCache *cache = TDnsCache::Instance())
+        cache->Shutdown();
     return result;
 }

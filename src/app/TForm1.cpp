@@ -13,6 +13,7 @@
 #include "app/widgets/TStatusBar.h"
 #include "dns/DNSCacheWindow.h"
 #include "dns/DNSTab.h"
+#include "dns/DnsCache.h"
 #include "icmp/IPScanTab.h"
 #include "icmp/PingTab.h"
 #include "icmp/PingTrackTab.h"
@@ -322,8 +323,11 @@ void TForm1::closeEvent(QCloseEvent *event) {
         return;
     }
     SaveAllSettings();
-    // A notification still being sent is asked to stop, briefly waited for.
+    // A notification still being sent is asked to stop, briefly waited for;
+    // a DNS cache lookup still pending (a Start waiting for its server) ends.
     qvx::StopNotificationSenders();
+    if (TDnsCache *cache = TDnsCache::Instance())
+        cache->Shutdown();
     event->accept();
     // Closing the main window ends the program, whatever other window is shown.
     if (QCoreApplication::instance())

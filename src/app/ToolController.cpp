@@ -244,6 +244,7 @@ bool TToolController::CloseCheck() {
         life->WaitServingEvents();
     }
     m_window->setEnabled(wasEnabled);
+    m_closing = false;
     return true;
 }
 

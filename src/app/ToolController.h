@@ -50,7 +50,7 @@ public:
     void AbandonStart(TTool tool) override;
     TToolThread *Worker(TTool tool) const override;
     TToolThread *MakeWorker(TTool tool) const override;
-    bool ShuttingDown() const override { return m_shuttingDown; }
+    bool ShuttingDown() const override { return m_shuttingDown || m_closing; }
     void UpdateRunningCaption() override;
     void AddToHistory(QComboBox *box) override;
     bool OptionChecked(const char *section, const char *key, bool designed) const override;

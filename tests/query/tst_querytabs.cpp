@@ -99,6 +99,8 @@ private Q_SLOTS:
     void floodKeepsWindowServing();
     void closeStopsBothTools();
     void cacheServerFromOptions();
+    // Last: it closes the window for good.
+    void closeDuringCacheLookupEndsTheProgram();
 
 private:
     QueryTabControls Tab(const QString &tool) const;
@@ -443,6 +445,28 @@ void TstQueryTabs::stopDuringCacheLookup() {
     QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed())));
     QVERIFY(m_form->Slot(t.tool).isNull());
     QCOMPARE(ServerLog(QStringLiteral("accept"), QStringLiteral("198.51.100.7")).size(), acceptsBefore);
+}
+
+void TstQueryTabs::closeDuringCacheLookupEndsTheProgram() {
+    const QueryTabControls t = Tab(QStringLiteral("finger"));
+    // A DNS server that never answers, and a time-out that only the close can cut.
+    m_cache->SetLocalDNS(QStringLiteral("127.0.0.4"));
+    m_cache->SetLocalDNSTimeOut(60000);
+    t.query->setEditText(QStringLiteral("someone"));
+    t.server->setEditText(QStringLiteral("close-me.qvx.test"));
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(0, t.start, &QPushButton::click);
+    QTimer::singleShot(200, m_form.get(), [this, &t, &sinceClose] {
+        QVERIFY(t.Status().startsWith(QStringLiteral("Resolving ")));
+        sinceClose.start();
+        m_form->close();
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY2(sinceClose.elapsed() < 5000, qPrintable(QString::number(sinceClose.elapsed())));
+    // Nothing of the lookup is left to wait for.
+    QVERIFY(m_form->Slot(t.tool).isNull());
+    QVERIFY(m_cache->Shutdown(1000));
 }
 
 void TstQueryTabs::floodKeepsWindowServing() {
