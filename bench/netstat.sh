@@ -6,8 +6,8 @@
 # QVX_NetStat by export name, creates its objects once and alternates full
 # connection refreshes (UpdateIPConnectionList, LockDATA, NBofConnection,
 # GetConnectionNB for every row, UnLockDATA) with `ss -tan`; medians.
-# The tab's own refresh of LV_NETSTAT is not measured here: it comes with the
-# Net Stats tab.
+# Then bench/netstat_tab_bench times the tab's own refresh: a Net Stats worker
+# making one pass into a shown LV_NETSTAT (offscreen), rows, sort and all.
 # Usage: bench/netstat.sh [RUNS] (default 9)
 # Last line: refresh_ms_10k=<n> ss_ms_10k=<n> ratio_to_ss=<x> growth_1k_to_10k=<x>
 # (ratio: our refresh time over ss's, below 1 is faster; growth: 10,000 over 1,000).
@@ -15,10 +15,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-9}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target netstat_bench >/dev/null
+cmake --build build-bench -j2 --target netstat_bench netstat_tab_bench >/dev/null
 command -v ss >/dev/null || { echo "ss (iproute2) is not installed" >&2; exit 1; }
 BENCH=$PWD/build-bench/bench/netstat_bench
-export BENCH RUNS
+TAB_BENCH=$PWD/build-bench/bench/netstat_tab_bench
+export BENCH TAB_BENCH RUNS
 
 # One run in a namespace of its own per count, so that no socket of the
 # previous count (TIME_WAIT) is left in the table. Prints the driver's lines.
@@ -52,21 +53,26 @@ time.sleep(900)" "$n" "$READY" &
     for i in $(seq 600); do [ -s "$READY" ] && break; sleep 0.1; done
     [ -s "$READY" ] || { echo "holder of $n connections not ready" >&2; exit 1; }
     "$BENCH" "$RUNS"
+    QT_QPA_PLATFORM=offscreen "$TAB_BENCH" "$RUNS"
   ' _ "$1"
 }
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | tail -1; }
-declare -A refresh ss
+declare -A refresh ss tab
 for n in 1000 10000; do
   out=$(run_one "$n")
-  echo "N=$n: $(tail -1 <<<"$out")"
-  echo "  $(head -1 <<<"$out")"
-  rows=$(field rows <<<"$out")
+  lib=$(grep -m1 -A1 '^samples refresh_ms' <<<"$out")
+  echo "N=$n: $(tail -1 <<<"$lib")"
+  echo "  $(head -1 <<<"$lib")"
+  rows=$(grep 'refresh_ms=' <<<"$out" | field rows)
   [ "$rows" -ge $((2 * n)) ] || { echo "only $rows rows for $n connections" >&2; exit 1; }
   refresh[$n]=$(field refresh_ms <<<"$out")
   ss[$n]=$(field ss_ms <<<"$out")
+  tab[$n]=$(field tab_ms <<<"$out")
+  echo "  tab refresh of LV_NETSTAT: $(tail -1 <<<"$out")"
 done
-echo "tab refresh of LV_NETSTAT: not measured here (it comes with the Net Stats tab)"
+echo "tab refresh of LV_NETSTAT (one worker pass, rows shown and sorted): tab_ms_1k=${tab[1000]}" \
+  "tab_ms_10k=${tab[10000]} tab_growth_1k_to_10k=$(awk -v a="${tab[10000]}" -v b="${tab[1000]}" 'BEGIN{printf "%.1f", a / b}')"
 echo "refresh_ms_10k=${refresh[10000]} ss_ms_10k=${ss[10000]}" \
   "ratio_to_ss=$(awk -v a="${refresh[10000]}" -v b="${ss[10000]}" 'BEGIN{printf "%.2f", a / b}')" \
   "growth_1k_to_10k=$(awk -v a="${refresh[10000]}" -v b="${refresh[1000]}" 'BEGIN{printf "%.1f", a / b}')"

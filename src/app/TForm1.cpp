@@ -19,6 +19,7 @@
 #include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
 #include "netstat/NetStatTab.h"
+#include "netstat/Usenetstatdll.h"
 #include "notify/NotifySenders.h"
 #include "portscan/PortScanFullDataForm.h"
 #include "portscan/PortScanTab.h"
@@ -68,6 +69,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+    Usenetstatdll::LoadAllNetStatFunctions(); // binds nothing when the library is missing: Start says so
     CreateActions();
     CreateTabs();
     qvx::BuildMainMenu(this);

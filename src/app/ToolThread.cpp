@@ -71,6 +71,17 @@ void TToolThread::WaitEvent() {
     }
 }
 
+bool TToolThread::WaitEventFor(qint64 timeoutMs) {
+    // Waited in slices of at most a day: the semaphore takes an int of milliseconds.
+    constexpr qint64 kSliceMs = 24 * 3600 * 1000;
+    bool signalled = Terminated();
+    for (qint64 left = timeoutMs; !signalled && left > 0; left -= kSliceMs)
+        signalled = m_event->Acquire(int(qMin(left, kSliceMs))) || Terminated();
+    while (m_event->Acquire(0)) {
+    }
+    return signalled;
+}
+
 void TToolThread::SignalEvent() {
     m_event->Release(8);
 }

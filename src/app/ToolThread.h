@@ -67,6 +67,9 @@ public:
     void Synchronize(const std::function<void()> &step);
 
     void WaitEvent();
+    // WaitEvent bounded to `timeoutMs` milliseconds (any length); false when
+    // the time ran out without a signal or a Stop.
+    bool WaitEventFor(qint64 timeoutMs);
     void SignalEvent();
 
 protected:

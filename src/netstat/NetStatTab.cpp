@@ -5,6 +5,9 @@
 #include "app/ToolThread.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "netstat/Thread_NetStat.h"
+#include "netstat/Usenetstatdll.h"
+#include "netstatlib/NetStatExports.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -97,11 +100,66 @@ TNetStatTab::TNetStatTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Net
     connect(NetStatStop, &QPushButton::clicked, this, &TNetStatTab::NetStatStopClick);
 }
 
+QString TNetStatTab::ReadSettings(TNetStatSettings *settings) const {
+    const char *section = "Net Stat";
+    settings->AutoConn = Host()->OptionChecked(section, "NETSTAT_RefreshConnList", false);
+    settings->AutoStats = Host()->OptionChecked(section, "NETSTAT_RefreshProtoStat", false);
+    settings->FilterIP = Host()->OptionChecked(section, "NETSTAT_FilterIP", false);
+    settings->FilterPort = Host()->OptionChecked(section, "NETSTAT_FilterPORT", false);
+    // Only a delay in use must be a number: an unused one stops nothing.
+    if (settings->AutoConn &&
+        !TNetStatRefresh::ParseDelay(
+            Host()->OptionText(section, "NETSTAT_RefreshConnListDelay", QStringLiteral("10")),
+            &settings->ConnDelay))
+        return QStringLiteral(
+            "Error : the Connections List delay must be a whole number of seconds (0 or more)");
+    if (settings->AutoStats &&
+        !TNetStatRefresh::ParseDelay(
+            Host()->OptionText(section, "NETSTAT_RefreshProtoStatDelay", QStringLiteral("10")),
+            &settings->StatsDelay))
+        return QStringLiteral(
+            "Error : the Protocols Statistics delay must be a whole number of seconds (0 or more)");
+    return {};
+}
+
+QString TNetStatTab::LibraryProblem() {
+    if (!Usenetstatdll::NetStatLibraryLoaded())
+        return QStringLiteral("Error : the statistics library ") + QLatin1String(netstat::kLibraryFileName) +
+               QStringLiteral(" could not be loaded");
+    if (const QStringList missing = Usenetstatdll::MissingNetStatExports(); !missing.isEmpty())
+        return QStringLiteral("Error : the statistics library ") + QLatin1String(netstat::kLibraryFileName) +
+               QStringLiteral(" lacks ") + missing.join(QStringLiteral(", "));
+    return {};
+}
+
 void TNetStatTab::NetStatStartClick() {
     if (!Host()->CheckStartInput(Tool(), nullptr, false, nullptr, nullptr, -1, nullptr))
         return;
+    // Everything is checked before the tab changes: a refusal leaves it idle,
+    // says why, and calls nothing of the library.
+    TToolThread *substitute = Host()->MakeWorker(Tool());
+    TNetStatSettings settings;
+    QString refusal = ReadSettings(&settings);
+    if (refusal.isEmpty() && !substitute)
+        refusal = LibraryProblem();
+    if (!refusal.isEmpty()) {
+        NetStatStatusBar->SetPanelText(StatusPanel, refusal);
+        delete substitute;
+        return;
+    }
     Host()->SetRunning(Tool(), true);
-    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+    if (substitute) {
+        Host()->StartWorker(Tool(), substitute);
+        return;
+    }
+    auto *worker = new Thread_NetStat(settings); // INITDATA, here on the main thread
+    worker->StatusBar = NetStatStatusBar;
+    worker->LV_NETSTAT = LV_NETSTAT;
+    worker->IPSTAT = IPSTAT;
+    worker->TCPSTAT = TCPSTAT;
+    worker->UDPSTAT = UDPSTAT;
+    worker->ICMPSTAT = ICMPSTAT;
+    Host()->StartWorker(Tool(), worker);
 }
 
 void TNetStatTab::NetStatStopClick() {

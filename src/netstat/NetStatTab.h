@@ -2,6 +2,9 @@
 
 #include "app/ToolTab.h"
 
+#include <QString>
+
+struct TNetStatSettings;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
@@ -38,4 +41,13 @@ public:
 
     void NetStatStartClick();
     void NetStatStopClick();
+
+    // Why a Start cannot go on with the bound library (not loaded, or
+    // exports missing); empty when it can.
+    static QString LibraryProblem();
+
+private:
+    // Copies the options of a run; a message when a delay in use is no whole
+    // number of seconds >= 0.
+    QString ReadSettings(TNetStatSettings *settings) const;
 };
