@@ -5,6 +5,10 @@
 #include "cli/Interrupt.h"
 #include "query/QueryExchange.h"
 
+#include <QTimer>
+
+#include <functional>
+
 namespace cli {
 namespace {
 
@@ -19,6 +23,8 @@ public:
     void Status(const QString &text) override { m_status = text; }
 
     void Answer(const QString &text) override {
+        if (OnData)
+            OnData();
         const bool latin1 = m_exchange && m_exchange->Answer().ReadAsLatin1();
         if (!m_json) {
             // Once the answer is read as Latin-1, each character is the byte
@@ -44,6 +50,9 @@ public:
         if (!m_json && !m_endsWithBreak)
             PrintBytes("\n");
     }
+
+    // Called for every chunk of the answer.
+    std::function<void()> OnData;
 
     QString Address() const { return m_address; }
     QString StatusText() const { return m_status; }
@@ -81,8 +90,12 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
                                   QStringLiteral("Port of the server (default ") + defaultPort +
                                       QStringLiteral(")."),
                                   QStringLiteral("port"), defaultPort);
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QStringLiteral("Milliseconds of silence from the server after which the query ends (default 30000)."),
+        QStringLiteral("ms"), QStringLiteral("30000"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({server, port, json});
+    parser.addOptions({server, port, timeout, json});
     if (const int status = ParseCommand(parser, arguments, 1, 1); status >= 0)
         return status;
 
@@ -96,16 +109,35 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
     const int portNumber = parser.value(port).trimmed().toInt(&ok);
     if (!ok || portNumber < 1 || portNumber > 65535)
         return UsageError(QStringLiteral("Error : port must be a whole number from 1 to 65535"));
+    const int timeoutMs = parser.value(timeout).trimmed().toInt(&ok);
+    if (!ok || timeoutMs < 1)
+        return UsageError(
+            QStringLiteral("Error : time-out must be a whole number of milliseconds, at least 1"));
 
     const bool asJson = parser.isSet(json);
     TQueryPrinter printer(asJson);
+    // The exchange has no time-out of its own (the tab has a Stop button): a
+    // server that goes silent without closing ends the query after a while.
+    bool silent = false;
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, [&silent] { silent = true; });
+    printer.OnData = [&idle, timeoutMs] { idle.start(timeoutMs); };
     TQueryExchange exchange({query, parser.value(server), QString::number(portNumber)}, printer,
-                            [] { return InterruptRequested(); });
+                            [&silent] { return silent || InterruptRequested(); });
     printer.SetExchange(&exchange);
+    idle.start(timeoutMs);
     exchange.Run();
+    idle.stop();
     printer.Finish();
 
     const bool interrupted = InterruptRequested();
+    QString statusText = printer.StatusText();
+    if (silent && !interrupted)
+        statusText = (exchange.Succeeded() ? QStringLiteral("No more data from ")
+                                           : QStringLiteral("No answer from ")) +
+                     parser.value(server) + QStringLiteral(" within ") + QString::number(timeoutMs) +
+                     QStringLiteral(" ms");
     const int status = interrupted ? ExitInterrupted : exchange.Succeeded() ? ExitDone : ExitNoResult;
     if (asJson) {
         PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
@@ -118,12 +150,12 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
                    {QStringLiteral("bytes"), exchange.Answer().Kept()},
                    {QStringLiteral("latin1"), exchange.Answer().ReadAsLatin1()},
                    {QStringLiteral("limit_reached"), exchange.Answer().LimitReached()},
-                   {QStringLiteral("status"), printer.StatusText()},
+                   {QStringLiteral("status"), statusText},
                    {QStringLiteral("interrupted"), interrupted},
                    {QStringLiteral("exit"), status}});
     }
-    if (status != ExitDone && !asJson && !printer.StatusText().isEmpty())
-        PrintError(printer.StatusText());
+    if ((status != ExitDone || silent) && !asJson && !statusText.isEmpty())
+        PrintError(statusText);
     return status;
 }
 

@@ -129,6 +129,12 @@ private Q_SLOTS:
         QTest::newRow("finger-refused") << QStringList{"finger", "x", "-s", "127.0.0.6"} << 1
                                         << "Error: unable to connect/find host: 127.0.0.6:79";
         QTest::newRow("whois-silent-close") << QStringList{"whois", "x", "-s", "127.0.0.3"} << 1 << "";
+        // A server that never closes: what it sent is the result, silence alone is none.
+        QTest::newRow("whois-never-closes")
+            << QStringList{"whois", "x", "-s", "127.0.0.4", "--timeout", "300"} << 0
+            << "No more data from 127.0.0.4 within 300 ms";
+        QTest::newRow("whois-silent") << QStringList{"whois", "silent", "-s", "127.0.0.4", "--timeout", "300"}
+                                      << 1 << "No answer from 127.0.0.4 within 300 ms";
         QTest::newRow("dns-bad-type") << QStringList{"dns", "x", "-t", "TXT", "-s", "127.0.0.1"} << 2
                                       << "Error : query type must be A, MX or PTR";
         QTest::newRow("dns-blank-name") << QStringList{"dns", " ", "-s", "127.0.0.1"} << 2
