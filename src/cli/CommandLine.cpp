@@ -9,6 +9,17 @@ int UsageError(const QString &message) {
     return ExitUsage;
 }
 
+QString ReadPortAndTimeout(const QString &portText, const QString &timeoutText, int *port, int *timeoutMs) {
+    bool ok = false;
+    *port = portText.trimmed().toInt(&ok);
+    if (!ok || *port < 1 || *port > 65535)
+        return QStringLiteral("Error : port must be a whole number from 1 to 65535");
+    *timeoutMs = timeoutText.trimmed().toInt(&ok);
+    if (!ok || *timeoutMs < 1)
+        return QStringLiteral("Error : time-out must be a whole number of milliseconds, at least 1");
+    return QString();
+}
+
 int ParseCommand(QCommandLineParser &parser, const QStringList &arguments, int minPositional,
                  int maxPositional) {
     const QCommandLineOption help = parser.addHelpOption();

@@ -12,6 +12,10 @@ namespace cli {
 int ParseCommand(QCommandLineParser &parser, const QStringList &arguments, int minPositional,
                  int maxPositional);
 
+// Reads a server's port (1-65535) and a time-out in milliseconds (at least
+// 1); on failure returns the refusal text.
+QString ReadPortAndTimeout(const QString &portText, const QString &timeoutText, int *port, int *timeoutMs);
+
 // A usage error: the message on standard error, and the status to exit with.
 int UsageError(const QString &message);
 

@@ -105,14 +105,12 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
         return UsageError(QStringLiteral("Error : you must enter a host"));
     if (parser.value(server).isEmpty())
         return UsageError(QStringLiteral("Error : you must enter a server host name"));
-    bool ok = false;
-    const int portNumber = parser.value(port).trimmed().toInt(&ok);
-    if (!ok || portNumber < 1 || portNumber > 65535)
-        return UsageError(QStringLiteral("Error : port must be a whole number from 1 to 65535"));
-    const int timeoutMs = parser.value(timeout).trimmed().toInt(&ok);
-    if (!ok || timeoutMs < 1)
-        return UsageError(
-            QStringLiteral("Error : time-out must be a whole number of milliseconds, at least 1"));
+    int portNumber = 0;
+    int timeoutMs = 0;
+    if (const QString refusal =
+            ReadPortAndTimeout(parser.value(port), parser.value(timeout), &portNumber, &timeoutMs);
+        !refusal.isEmpty())
+        return UsageError(refusal);
 
     const bool asJson = parser.isSet(json);
     TQueryPrinter printer(asJson);
