@@ -10,16 +10,20 @@
 # than the listeners fails the benchmark. For reference, the socket layer's
 # own rate of one attempt at a time without any window (bench/wsocket_connect),
 # and the peak memory of a 1-1000 scan beside the full range's.
+# The command line's scan of the same range at 512 (quorvix scan --json, no
+# window) is run alternately with nmap's fastest, three times each; the line
+# before the last is cli_ratio_to_nmap=<x> (median times, below 1 is faster).
 # Last line: ports_per_s_512=<n> nmap_ports_per_s=<n> ratio_to_nmap=<x> open_ok=<yes|no>
 # (the ratio is our time over the fastest nmap's: below 1 is faster).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target portscan_bench wsocket_connect >/dev/null
+cmake --build build-bench -j2 --target portscan_bench wsocket_connect quorvix >/dev/null
 command -v nmap >/dev/null || { echo "nmap is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 BENCH=$PWD/build-bench/bench/portscan_bench
 RAW=$PWD/build-bench/bench/wsocket_connect
-export BENCH RAW QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
+CLI=$PWD/build-bench/src/quorvix
+export BENCH RAW CLI QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 tests/peers/netns-run.sh -- bash -c '
@@ -93,12 +97,35 @@ time.sleep(900)
   tdefault=$(nmap_runs "default timing")
   nrate=$(awk -v t="$tfast" "BEGIN{printf \"%.0f\", 65535 / t}")
   ndefault=$(awk -v t="$tdefault" "BEGIN{printf \"%.0f\", 65535 / t}")
+  # The command line and nmap alternated, so that both meet the same load.
+  cli_times=()
+  cli_nmap_times=()
+  for r in 1 2 3; do
+    start=$(date +%s.%N)
+    out=$("$CLI" scan 127.0.0.1 1-65535 -c 512 --json)
+    secs=$(awk -v a="$start" -v b="$(date +%s.%N)" "BEGIN{printf \"%.3f\", b - a}")
+    open=$(grep -c "\"type\":\"port\"" <<<"$out" || true)
+    echo "quorvix scan run $r: seconds=$secs open=$open" >&2
+    check "quorvix scan" "$open"
+    cli_times+=("$secs")
+    start=$(date +%s.%N)
+    out=$(nmap -sT -n -Pn -p1-65535 -T5 --max-retries 0 127.0.0.1)
+    secs=$(awk -v a="$start" -v b="$(date +%s.%N)" "BEGIN{printf \"%.3f\", b - a}")
+    open=$(grep -c "/tcp *open" <<<"$out" || true)
+    echo "nmap -T5 (alternated) run $r: seconds=$secs open=$open" >&2
+    check "nmap -T5 (alternated)" "$open"
+    cli_nmap_times+=("$secs")
+  done
+  tcli=$(printf "%s\n" "${cli_times[@]}" | median)
+  tcli_nmap=$(printf "%s\n" "${cli_nmap_times[@]}" | median)
   open_ok=yes
   [ -s "$FAILS" ] && open_ok=no
   raw=$("$RAW" 1 refused 1 | field attempts_per_s)
   echo "socket layer alone, one attempt at a time (refused): attempts_per_s=$raw; the tab at 1: ports_per_s=${rate[1]} ($(awk -v a="${rate[1]}" -v b="$raw" "BEGIN{printf \"%.0f\", 100 * a / b}")% of it)"
   echo "peak_rss_kb 1-1000 at 512: $(field peak_rss_kb <<<"$small")"
   echo "ports_per_s_1=${rate[1]} ports_per_s_64=${rate[64]} ports_per_s_512=${rate[512]} nmap_T5_ports_per_s=$nrate nmap_default_ports_per_s=$ndefault (median seconds: 512 $t512, nmap -T5 $tfast, nmap default $tdefault)"
+  echo "quorvix scan at 512 beside nmap -T5, alternated: median seconds $tcli and $tcli_nmap"
+  echo "cli_ratio_to_nmap=$(awk -v a="$tcli" -v b="$tcli_nmap" "BEGIN{printf \"%.2f\", a / b}")"
   echo "ports_per_s_512=${rate[512]} nmap_ports_per_s=$nrate ratio_to_nmap=$(awk -v a="$t512" -v b="$tfast" "BEGIN{printf \"%.2f\", a / b}") open_ok=$open_ok"
   [ "$open_ok" = yes ]
 '

@@ -7,6 +7,7 @@
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 #include "portscan/PortScanFullDataForm.h"
+#include "portscan/ScanNumbers.h"
 #include "portscan/Thread_PortScan.h"
 
 #include <QAction>
@@ -17,8 +18,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <limits>
 
 using namespace qvx::controls;
 
@@ -75,20 +74,6 @@ TPortScanTab::TPortScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::P
     connect(lvPortScan, &QTreeWidget::itemClicked, this, &TPortScanTab::lvPortScanClick);
 }
 
-namespace {
-
-// A whole number in [low, high] (a blank around it is allowed).
-bool WholeNumber(const QString &text, int low, int high, int *value) {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok, 10);
-    if (!ok || number < low || number > high)
-        return false;
-    *value = number;
-    return true;
-}
-
-} // namespace
-
 QPlainTextEdit *TPortScanTab::PortScanDATA() const {
     auto *form = qobject_cast<TPortScanFullDataForm *>(Host()->Window("PortScanFullDataForm"));
     return form ? form->PortScanDATA : nullptr;
@@ -101,16 +86,12 @@ QString TPortScanTab::SimulConnText() const {
 void TPortScanTab::ScanStartClick() {
     // The numbers are checked before anything changes, so a typing error
     // neither clears the last result nor leaves the tab half started.
-    int startPort = 0;
-    int stopPort = 0;
-    int maxPending = 0;
-    QString refusal;
-    if (!WholeNumber(ScanStartVal->text(), 1, 65535, &startPort))
-        refusal = QStringLiteral("Error : scan start must be a whole number from 1 to 65535");
-    else if (!WholeNumber(ScanStopVal->text(), 1, 65535, &stopPort))
-        refusal = QStringLiteral("Error : scan stop must be a whole number from 1 to 65535");
-    else if (!WholeNumber(SimulConnText(), 1, std::numeric_limits<int>::max(), &maxPending))
-        refusal = QStringLiteral("Error : simultaneous connections must be a whole number of at least 1");
+    TScanNumbers numbers;
+    const QString refusal =
+        ReadScanNumbers(ScanStartVal->text(), ScanStopVal->text(), SimulConnText(), &numbers);
+    const int startPort = numbers.StartPort;
+    const int stopPort = numbers.StopPort;
+    const int maxPending = numbers.MaxPending;
     if (!refusal.isEmpty() && !ScanCB->currentText().isEmpty()) {
         PSStatusBar->SetPanelText(StatusPanel, refusal);
         return;

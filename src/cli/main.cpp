@@ -1,0 +1,68 @@
+// quorvix: the tools' engines on the command line, for scripts, cron and ssh.
+
+#include "cli/CliOutput.h"
+#include "cli/DnsCommand.h"
+#include "cli/Interrupt.h"
+#include "cli/QueryCommand.h"
+#include "cli/ScanCommand.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const char *const Overview =
+    "Usage: quorvix <command> [options] [arguments]\n"
+    "\n"
+    "Commands:\n"
+    "  whois   Ask a whois server about a name\n"
+    "  finger  Ask a finger server about a user\n"
+    "  dns     Ask a DNS server for A, MX or PTR records\n"
+    "  scan    Tell which TCP ports of a host accept connections\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Show this help, or a command's with 'quorvix <command> --help'\n"
+    "  -v, --version  Show the version\n"
+    "\n"
+    "Every command takes --json: one JSON object per line as results are found,\n"
+    "then a summary, each with a \"type\" key.\n"
+    "Exit status: 0 done with a result, 1 no result, 2 usage error, 130 interrupted.\n";
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QVX_VERSION));
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString command = arguments.value(1);
+    if (command.isEmpty()) {
+        cli::PrintError(QString::fromLatin1(Overview).trimmed());
+        return cli::ExitUsage;
+    }
+    if (command == QLatin1String("-h") || command == QLatin1String("--help") ||
+        command == QLatin1String("help")) {
+        cli::PrintBytes(Overview);
+        return cli::ExitDone;
+    }
+    if (command == QLatin1String("-v") || command == QLatin1String("--version")) {
+        cli::PrintLine(QStringLiteral("quorvix ") + QCoreApplication::applicationVersion());
+        return cli::ExitDone;
+    }
+    const std::map<QString, std::function<int(const QStringList &)>> commands{
+        {QStringLiteral("whois"), cli::RunWhois},
+        {QStringLiteral("finger"), cli::RunFinger},
+        {QStringLiteral("dns"), cli::RunDns},
+        {QStringLiteral("scan"), cli::RunScan},
+    };
+    const auto found = commands.find(command);
+    if (found == commands.end()) {
+        cli::PrintError(QStringLiteral("Error : unknown command '") + command +
+                        QStringLiteral("'\nTry 'quorvix --help'."));
+        return cli::ExitUsage;
+    }
+    cli::InstallInterrupt();
+    return found->second(arguments);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QTest>
+
+// One run of quorvix: its exit status, what it wrote, and its standard output
+// read back as JSON lines when it was asked for them.
+struct TCliRun {
+    int Exit = -1;
+    QByteArray Out;
+    QByteArray Err;
+    QList<QJsonObject> Objects;
+
+    QList<QJsonObject> OfType(const QString &type) const {
+        QList<QJsonObject> found;
+        for (const QJsonObject &object : Objects)
+            if (object.value(QStringLiteral("type")).toString() == type)
+                found << object;
+        return found;
+    }
+    QJsonObject Summary() const { return OfType(QStringLiteral("summary")).value(0); }
+};
+
+inline bool ParseJsonLines(TCliRun &run) {
+    for (const QByteArray &line : run.Out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (!document.isObject() || !document.object().contains(QStringLiteral("type")))
+            return false;
+        run.Objects << document.object();
+    }
+    return true;
+}
+
+inline TCliRun RunCli(const QStringList &arguments, int timeoutMs = 120000) {
+    QProcess process;
+    process.start(QStringLiteral(QVX_CLI), arguments);
+    TCliRun run;
+    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (arguments.contains(QStringLiteral("--json")) && !ParseJsonLines(run))
+        run.Exit = -2;
+    return run;
+}
+
+inline bool InNamespace() {
+    if (qEnvironmentVariableIsSet("QVX_IN_NETNS"))
+        return true;
+    return false;
+}
