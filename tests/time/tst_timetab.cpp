@@ -83,7 +83,6 @@ private Q_SLOTS:
 
     void averageAndSetTime_data();
     void averageAndSetTime();
-    void setTimeRefused_data();
     void setTimeRefused();
     void faultyServersEndTheirRows_data();
     void faultyServersEndTheirRows();
@@ -261,22 +260,15 @@ void TstTimeTab::averageAndSetTime() {
     QCOMPARE(m_clockSets.size(), 1);
 }
 
-void TstTimeTab::setTimeRefused_data() {
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("eperm") << EPERM << "Error : Local Clock not set (no permission, CAP_SYS_TIME is needed)";
-    QTest::newRow("einval") << EINVAL << "Error : Local Clock not set (Invalid argument)";
-}
-
 void TstTimeTab::setTimeRefused() {
-    QFETCH(int, error);
-    QFETCH(QString, status);
+    // Without the right to set the clock (the other reasons are the run's
+    // own tests).
     TTimeTab *t = Tab();
     SetServers({QStringLiteral("time-plus2.qvx.test")});
     RunToEnd();
-    m_clockError = error;
+    m_clockError = EPERM;
     t->SetTimeBtn->click();
-    QCOMPARE(Status(), status);
+    QCOMPARE(Status(), QStringLiteral("Error : Local Clock not set (no permission, CAP_SYS_TIME is needed)"));
     // Nothing changed: the average stays and Set Time may be tried again.
     QCOMPARE(t->MoyDiff->text(), QStringLiteral(" 2 Seconds"));
     m_clockError = 0;
