@@ -218,10 +218,8 @@ void TTimeTab::TimeStartClick() {
     lvTime->SetSortOnClick(false);
     m_running = true;
     Host()->SetRunning(Tool(), true);
-    if (!m_queries->RunTimeQueries(rows, TimeTimeout->text())) {
+    if (!m_queries->RunTimeQueries(rows, TimeTimeout->text()))
         ShowIdle();
-        return;
-    }
 }
 
 void TTimeTab::TimeStopClick() {
