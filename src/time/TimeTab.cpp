@@ -250,23 +250,20 @@ void TTimeTab::SetTimeBtnClick() {
 QString TTimeTab::ResolveThroughCache(const QString &host) {
     // Called by the run, which may be destroyed, with this tab, while the
     // cache keeps the window serving events during its lookup: nothing of
-    // either is touched afterwards unless both are still there.
-    const TTimeQueries *run = m_queries.get();
-    if (Host()->ShuttingDown()) {
-        m_queries->Stop();
-        WatchShutdown();
-        return QString();
-    }
+    // either is touched afterwards unless both are still there. The lookup
+    // itself ends at once on Stop, on the host's shutdown, or when either goes.
+    TTimeQueries *const run = m_queries.get();
+    const QPointer<TTimeTab> self(this);
+    const auto over = [&] {
+        return !self || m_queries.get() != run || run->StopRequested() || Host()->ShuttingDown();
+    };
     // Gone only while the program ends: the server stays unresolved.
     TTDNSCache *cache = TTDNSCache::Instance();
-    if (!cache)
-        return QString();
-    const QPointer<TTimeTab> self(this);
-    const QString address = cache->ResolveHost(host);
+    const QString address = cache && !over() ? cache->ResolveHost(host, over) : QString();
     if (!self || m_queries.get() != run)
         return QString();
     if (Host()->ShuttingDown()) {
-        m_queries->Stop();
+        run->Stop();
         WatchShutdown();
     }
     return address;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void uncheckedRowsSkipped();
     void stopDuringWait_data();
     void stopDuringWait();
+    void stopDuringCacheLookup_data();
     void stopDuringCacheLookup();
     void clearKeepsAddressesAndChecks();
     void badInput_data();
@@ -379,24 +380,47 @@ void TstTimeTab::stopDuringWait() {
     QVERIFY(m_clockSets.isEmpty());
 }
 
+void TstTimeTab::stopDuringCacheLookup_data() {
+    QTest::addColumn<bool>("shutdown");
+    QTest::newRow("stop-clicked") << false;
+    QTest::newRow("host-shuts-down") << true;
+}
+
 void TstTimeTab::stopDuringCacheLookup() {
     // The cache's lookup keeps the window serving its events; Stop pressed
-    // meanwhile ends the run when the lookup returns, before any connection.
-    m_cache->SetLocalDNSTimeOut(1500);
-    TTimeTab *t = Tab();
-    SetServers({QStringLiteral("not-cached.qvx.test"), QStringLiteral("time-plus2.qvx.test")});
-    bool stopWasThere = false;
-    QTimer::singleShot(300, t->TimeStop, [&] {
-        stopWasThere = t->TimeStop->isVisible() && t->TimeStop->isEnabled();
-        t->TimeStop->click();
+    // meanwhile, or the program's end, ends the lookup at once and the run
+    // with it, before any connection.
+    QFETCH(bool, shutdown);
+    m_cache->SetLocalDNSTimeOut(5000);
+    TForm1 form;
+    Configure(form);
+    TTimeTab *t = form.TabSheet18;
+    for (const char *host : {"not-cached.qvx.test", "time-plus2.qvx.test"})
+        t->AddTimeServer(QLatin1String(host), true);
+    const auto status = [t] { return t->TimeStatusBar->PanelText(TTimeTab::StatusPanel); };
+    QString statusThen;
+    QTimer::singleShot(300, t, [&] {
+        statusThen = status();
+        if (shutdown)
+            form.Controller->Shutdown();
+        else
+            t->TimeStop->click();
     });
+    QElapsedTimer took;
+    took.start();
     t->TimeStart->click();
     QTRY_VERIFY_WITH_TIMEOUT(Idle(t), Timeout);
-    QVERIFY(stopWasThere);
-    QCOMPARE(Status(), QStringLiteral("No response from not-cached.qvx.test"));
+    QVERIFY2(took.elapsed() < 2500, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(statusThen, QStringLiteral("Contacting not-cached.qvx.test..."));
+    QCOMPARE(status(), QStringLiteral("No response from not-cached.qvx.test"));
     QCOMPARE(RowText(t->lvTime, 0), QStringLiteral("x|not-cached.qvx.test||||"));
     QCOMPARE(RowText(t->lvTime, 1), QStringLiteral("x|time-plus2.qvx.test||||"));
     QCOMPARE(t->TimeStatusBar->GaugeValue(TTimeTab::GaugePanel), 0);
+    // Once the host shuts down, the run goes as well.
+    if (shutdown)
+        QTRY_VERIFY_WITH_TIMEOUT(!t->Queries(), Timeout);
+    else
+        QVERIFY(t->Queries());
 }
 
 void TstTimeTab::clearKeepsAddressesAndChecks() {
@@ -586,10 +610,10 @@ void TstTimeTab::shutdownEndsTheRun() {
 
 void TstTimeTab::windowGoesDuringCacheLookup() {
     // The window is taken apart while the DNS cache looks a server up (and
-    // serves events meanwhile): when the lookup returns, nothing of the run
-    // or of its tab is touched (the sanitizers watch), and the next row is
-    // never asked.
-    m_cache->SetLocalDNSTimeOut(1000);
+    // serves events meanwhile): the lookup ends with it, and nothing of the
+    // run or of its tab is touched afterwards (the sanitizers watch); the next
+    // row is never asked.
+    m_cache->SetLocalDNSTimeOut(5000);
     auto *form = new TForm1;
     Configure(*form);
     QPointer<TForm1> alive(form);
@@ -605,9 +629,8 @@ void TstTimeTab::windowGoesDuringCacheLookup() {
     QElapsedTimer took;
     took.start();
     t->TimeStart->click();
-    // The wait that saw the window go is over only once the lookup returned.
     QTRY_VERIFY_WITH_TIMEOUT(!alive, Timeout);
-    QVERIFY2(took.elapsed() >= 1000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY2(took.elapsed() < 2500, qPrintable(QString::number(took.elapsed())));
     QCOMPARE(statusAtDelete, QStringLiteral("Contacting not-cached.qvx.test..."));
     QCOMPARE(ClosesSeenBy(QStringLiteral("198.51.100.18")), closesBefore);
 }
