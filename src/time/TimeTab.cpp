@@ -105,9 +105,7 @@ TTimeTab::TTimeTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Time, hos
     MakePopup({this, lvTime->viewport()})
         ->addActions({Act("Act_DNS_CACHE_Time"), Act("Act_TimeAddAllToCombo"), Act("Act_TimeAddAllAUTO")});
 
-    // The time client lives as long as the tab.
-    m_queries = std::make_unique<TTimeQueries>(static_cast<TTimeQueryReport &>(*this));
-    m_queries->setObjectName(QStringLiteral("TimeQueries"));
+    MakeQueries();
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setSingleShot(true);
@@ -142,6 +140,11 @@ void TTimeTab::SetRunning(bool running) {
 
 QList<QWidget *> TTimeTab::EnterBoxes() const {
     return {};
+}
+
+void TTimeTab::MakeQueries() {
+    m_queries = std::make_unique<TTimeQueries>(static_cast<TTimeQueryReport &>(*this));
+    m_queries->setObjectName(QStringLiteral("TimeQueries"));
 }
 
 // --- The server list ----------------------------------------------------------
@@ -185,7 +188,7 @@ void TTimeTab::TimeDELSERVClick() {
 // --- A run over the list ----------------------------------------------------
 
 void TTimeTab::TimeStartClick() {
-    if (!m_queries || m_running)
+    if (m_running)
         return;
     if (lvTime->RowCount() == 0) {
         TimeStatusBar->SetPanelText(StatusPanel, QStringLiteral("Error : the server list is empty"));
@@ -199,6 +202,10 @@ void TTimeTab::TimeStartClick() {
     // Refused while the window closes or the program ends; starts Ani9.
     if (!Host()->CheckStartInput(Tool(), nullptr, false, TimeClear, TimeStatusBar, StatusPanel, Ani9))
         return;
+    // A close that was given up (the window is used again) took the run
+    // with it: a new one serves from now on.
+    if (!m_queries)
+        MakeQueries();
 
     // The list as it stands now: rows keep their places for the whole run,
     // since sorting is off and the add and delete buttons are disabled.

@@ -66,10 +66,12 @@ public:
     void TimeClearClick();
     void SetTimeBtnClick();
 
-    // The run over the server list; null once the program is shutting down.
+    // The run over the server list; null from the host's shutdown (or a
+    // close) until the next Start.
     TTimeQueries *Queries() const { return m_queries.get(); }
 
 private:
+    void MakeQueries();
     // TTimeQueryReport: the run's reports, shown on the tab.
     void Status(const QString &text) override;
     void Progress(int percent) override;
@@ -81,8 +83,9 @@ private:
     // The DNS cache's address for `host` (the run's resolver while the
     // option is on).
     QString ResolveThroughCache(const QString &host);
-    // Once the host shuts down, the run is stopped and destroyed, from the
-    // event loop (never from inside one of its own reports).
+    // Once the host shuts down (the program ends, or the window is closing),
+    // the run is stopped and destroyed, from the event loop (never from
+    // inside one of its own reports).
     void WatchShutdown();
     void EndRunForShutdown();
     void ShowIdle();

@@ -1,10 +1,12 @@
 #include "app/OptionForm.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
+#include "app/ToolThread.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 #include "dns/DNSCacheWindow.h"
+#include "dns/DnsCache.h"
 #include "time/SystemClock.h"
 #include "time/TimeQueries.h"
 #include "time/TimeTab.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +65,23 @@ QString RowText(const TListView *list, int row) {
     return cells.join(QLatin1Char('|'));
 }
 
+// A tool worker that, once asked to stop, ends only when its gate opens: the
+// window's close check waits for it meanwhile, serving events.
+class THeldWorker final : public TToolThread {
+public:
+    explicit THeldWorker(QSemaphore &gate) : m_gate(gate) {}
+
+protected:
+    void Execute() override {
+        while (!Terminated())
+            WaitEvent();
+        m_gate.acquire();
+    }
+
+private:
+    QSemaphore &m_gate;
+};
+
 int ClosesSeenBy(const QString &address) {
     QFile log(qEnvironmentVariable("QVX_TIMED_LOG"));
     if (!log.open(QIODevice::ReadOnly))
@@ -100,12 +120,16 @@ private Q_SLOTS:
     void statusTextRepaintsOnlyItsPanel();
     void popupCarriesTheOptions();
     void closeMidRun();
+    void closeCheckEndsRunAndWindowServesAgain();
     void shutdownEndsTheRun();
     void windowGoesDuringCacheLookup();
     void settingsRoundTrip();
 
 private:
     void Configure(TForm1 &form) const;
+    // A cache of the test's own with the time servers' names in it; a close
+    // shuts the program's cache down, so a new one follows it.
+    void MakeCache();
     void SetServers(const QStringList &hosts) const;
     // Clicks Start and waits for the run's end.
     void RunToEnd(TTimeTab *tab = nullptr) const;
@@ -142,14 +166,22 @@ void TstTimeTab::initTestCase() {
         zone.bias = -60;
         return zone;
     });
-    m_cache = std::make_unique<TTDNSCache>();
-    for (auto it = TimeHosts().begin(); it != TimeHosts().end(); ++it)
-        m_cache->AddEntry(it.key(), it.value());
+    MakeCache();
     m_form = std::make_unique<TForm1>();
     Configure(*m_form);
     m_form->show();
     m_form->ShowTab(Tab());
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TstTimeTab::MakeCache() {
+    m_cache.reset();
+    m_cache = std::make_unique<TTDNSCache>();
+    QCOMPARE(TTDNSCache::Instance(), m_cache.get());
+    for (auto it = TimeHosts().begin(); it != TimeHosts().end(); ++it)
+        m_cache->AddEntry(it.key(), it.value());
+    if (m_form)
+        Configure(*m_form);
 }
 
 void TstTimeTab::Configure(TForm1 &form) const {
@@ -162,6 +194,8 @@ void TstTimeTab::init() {
     m_clockSets.clear();
     m_clockError = 0;
     m_nowNs = FakeNowNs;
+    if (m_cache->Cache()->IsShutDown())
+        MakeCache();
     m_cache->SetLocalDNS(SilentDns);
     m_cache->SetLocalDNSTimeOut(500);
     UseCache(true);
@@ -213,8 +247,8 @@ void TstTimeTab::RunToEnd(TTimeTab *tab) const {
     tab->TimeStart->click();
     // Running until the run's end: inputs, Clear, Set Time and the server
     // buttons disabled, Stop in Start's place, sorting off.
-    QVERIFY(!tab->TimeStart->isVisible());
-    QVERIFY(tab->TimeStop->isVisible() && tab->TimeStop->isEnabled());
+    QVERIFY(tab->TimeStart->isHidden());
+    QVERIFY(!tab->TimeStop->isHidden() && tab->TimeStop->isEnabled());
     const QList<QWidget *> inputs = {tab->TimeServer, tab->TimeADDSERV, tab->TimeDELSERV, tab->TimeClear,
                                      tab->SetTimeBtn, tab->TimeTimeout, tab->Label10,     tab->Label20};
     for (QWidget *input : inputs)
@@ -224,7 +258,7 @@ void TstTimeTab::RunToEnd(TTimeTab *tab) const {
     QTRY_VERIFY_WITH_TIMEOUT(Idle(tab), Timeout);
     QVERIFY(tab->lvTime->SortOnClick());
     // The Time tool has no worker: the caption never names it.
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
+    QCOMPARE(tab->window()->windowTitle(), QStringLiteral("Quorvix"));
 }
 
 void TstTimeTab::averageAndSetTime_data() {
@@ -582,6 +616,38 @@ void TstTimeTab::closeMidRun() {
     form->Controller->Shutdown();
     form.reset();
     QTRY_COMPARE_WITH_TIMEOUT(ClosesSeenBy(QStringLiteral("198.51.100.14")), closesBefore + 1, Timeout);
+}
+
+void TstTimeTab::closeCheckEndsRunAndWindowServesAgain() {
+    // The close check waits for a worker tool, serving events: a row of the
+    // Time run that ends meanwhile finds the host closing, and the run goes.
+    // The window, kept after all, runs the Time tool again.
+    auto form = std::make_unique<TForm1>();
+    Configure(*form);
+    TTimeTab *t = form->TabSheet18;
+    for (const char *host : {"time-split.qvx.test", "time-plus2.qvx.test"})
+        t->AddTimeServer(QLatin1String(host), true);
+    QSemaphore gate;
+    QVERIFY(form->Controller->StartWorker(TTool::Finger, new THeldWorker(gate)));
+    t->TimeStart->click();
+    QTRY_COMPARE_WITH_TIMEOUT(t->TimeStatusBar->PanelText(TTimeTab::StatusPanel),
+                              QStringLiteral("Waiting response from time-split.qvx.test..."), Timeout);
+    // The split server's answer is complete 200 ms after the connection.
+    QTimer::singleShot(1000, t, [&gate] { gate.release(); });
+    form->Controller->CloseCheck();
+    QVERIFY(!t->Queries());
+    QVERIFY(Idle(t));
+    QVERIFY(RowText(t->lvTime, 0).endsWith(QStringLiteral("|01.03.2024 12:00:00|01.03.2024 13:00:00|")));
+    QCOMPARE(RowText(t->lvTime, 1), QStringLiteral("x|time-plus2.qvx.test||||"));
+
+    t->TimeClear->click();
+    RunToEnd(t);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(t->Queries());
+    QCOMPARE(RowText(t->lvTime, 1), QStringLiteral("x|time-plus2.qvx.test|198.51.100.11|01.03.2024 "
+                                                   "12:00:02|01.03.2024 13:00:02| 2 Seconds"));
+    QCOMPARE(t->MoyDiff->text(), QStringLiteral(" 1 Second"));
 }
 
 void TstTimeTab::shutdownEndsTheRun() {
