@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Time benchmark: 50 time servers (one inetd, 50 addresses on the far end of a
-# veth pair, tests/peers/peer-timeserver.sh) asked in one run of the Time tool's
-# server loop, against `rdate -p` asking the same 50 addresses one after another
-# in the same namespace (always -p: without it rdate sets the clock). The two
-# alternate over RUNS runs; the medians count (the machine is shared).
+# veth pair, tests/peers/peer-timeserver.sh) asked in one run of the Time tab
+# (offscreen, window shown), against `rdate -p` asking the same 50 addresses one
+# after another in the same namespace (always -p: without it rdate sets the
+# clock). The two alternate over RUNS runs; the medians count (the machine is
+# shared).
 # Usage: bench/time.sh [RUNS] (default 5)
 # Last line: query_ms=<median> rdate_ms=<median> ratio_to_rdate=<x> (ours over rdate's)
 set -euo pipefail
@@ -13,6 +14,8 @@ command -v rdate >/dev/null || { echo "rdate is not installed (scripts/setup.sh 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench -j2 --target time_bench >/dev/null
 export BENCH=$PWD/build-bench/bench/time_bench RUNS QVX_TIME_EXTRA=50
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 tests/peers/netns-run.sh timeserver -- bash -c '
   set -euo pipefail

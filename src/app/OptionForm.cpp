@@ -19,7 +19,6 @@
 #include "query/FingerTab.h"
 #include "query/WhoisTab.h"
 #include "time/TimeTab.h"
-#include "time/Timeservlist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,24 +159,13 @@ void TOptionForm::SeedWhoisServers() {
 }
 
 void TOptionForm::SeedTimeServers() {
-    const QStringList &servers = Timeservlist::TimeServers();
+    TTimeTab *time = m_main->TabSheet18;
     auto *loadList = findChild<QCheckBox *>(QStringLiteral("TIME_LoadList"));
-    QComboBox *combo = m_main->TabSheet18->TimeServer;
-    if (loadList->isChecked() && combo->count() == 0) {
-        const QString text = combo->currentText();
-        combo->addItems(servers);
-        combo->setEditText(text);
-    }
+    if (loadList->isChecked() && time->TimeServer->count() == 0)
+        time->FillTimeServerCombo();
     auto *addAuto = findChild<QCheckBox *>(QStringLiteral("TIME_AddListAuto"));
-    TListView *list = m_main->TabSheet18->lvTime;
-    if (addAuto->isChecked() && list->topLevelItemCount() == 0) {
-        list->clear();
-        for (const QString &server : servers) {
-            auto *row = new QTreeWidgetItem(list, {server, {}, {}, {}, {}});
-            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-            row->setCheckState(0, Qt::Checked);
-        }
-    }
+    if (addAuto->isChecked() && time->lvTime->topLevelItemCount() == 0)
+        time->AddAllTimeServers();
 }
 
 void TOptionForm::ConnectHandlers() {

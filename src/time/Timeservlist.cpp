@@ -3,9 +3,19 @@
 namespace Timeservlist {
 
 const QStringList &TimeServers() {
-    // The first entry stands as an address so that at least one server can
-    // be reached without a working name resolution.
+    // Where the names come from. First, the servers of NIST's Internet Time
+    // Service (its server list, tf.nist.gov/tf-cgi/servers.cgi, present and
+    // earlier editions): NIST documents them as answering the Time protocol
+    // (RFC 868) on port 37 beside Daytime and NTP. Its UT1 servers are left
+    // out, as they give UT1 rather than UTC. Several of the older names have
+    // since been retired by their hosts. Last, to make up the 66, the NTP
+    // servers of other national time laboratories; they do not document the
+    // Time protocol, so a run may find them refusing it.
+    //
+    // The first entry stands as an address (time-a-g.nist.gov) so that at
+    // least one server can be reached without a working name resolution.
     static const QStringList servers = {
+        // NIST, present list: Gaithersburg, Fort Collins (WWV), Boulder.
         QStringLiteral("129.6.15.28"),
         QStringLiteral("time-a-g.nist.gov"),
         QStringLiteral("time-b-g.nist.gov"),
@@ -25,41 +35,46 @@ const QStringList &TimeServers() {
         QStringLiteral("time.nist.gov"),
         QStringLiteral("utcnist.colorado.edu"),
         QStringLiteral("utcnist2.colorado.edu"),
-        QStringLiteral("time.google.com"),
-        QStringLiteral("time1.google.com"),
-        QStringLiteral("time2.google.com"),
-        QStringLiteral("time3.google.com"),
-        QStringLiteral("time4.google.com"),
-        QStringLiteral("time.cloudflare.com"),
-        QStringLiteral("time.windows.com"),
-        QStringLiteral("time.apple.com"),
-        QStringLiteral("time.euro.apple.com"),
-        QStringLiteral("time.facebook.com"),
-        QStringLiteral("time1.facebook.com"),
-        QStringLiteral("time2.facebook.com"),
-        QStringLiteral("time3.facebook.com"),
-        QStringLiteral("time4.facebook.com"),
-        QStringLiteral("time5.facebook.com"),
-        QStringLiteral("pool.ntp.org"),
-        QStringLiteral("0.pool.ntp.org"),
-        QStringLiteral("1.pool.ntp.org"),
-        QStringLiteral("2.pool.ntp.org"),
-        QStringLiteral("3.pool.ntp.org"),
-        QStringLiteral("europe.pool.ntp.org"),
-        QStringLiteral("north-america.pool.ntp.org"),
-        QStringLiteral("south-america.pool.ntp.org"),
-        QStringLiteral("asia.pool.ntp.org"),
-        QStringLiteral("oceania.pool.ntp.org"),
-        QStringLiteral("africa.pool.ntp.org"),
-        QStringLiteral("de.pool.ntp.org"),
-        QStringLiteral("fr.pool.ntp.org"),
-        QStringLiteral("uk.pool.ntp.org"),
-        QStringLiteral("ch.pool.ntp.org"),
-        QStringLiteral("nl.pool.ntp.org"),
-        QStringLiteral("us.pool.ntp.org"),
-        QStringLiteral("ca.pool.ntp.org"),
-        QStringLiteral("au.pool.ntp.org"),
-        QStringLiteral("jp.pool.ntp.org"),
+        // NIST, earlier editions.
+        QStringLiteral("time-a.nist.gov"),
+        QStringLiteral("time-b.nist.gov"),
+        QStringLiteral("time-c.nist.gov"),
+        QStringLiteral("time-d.nist.gov"),
+        QStringLiteral("time-nw.nist.gov"),
+        QStringLiteral("wwv.nist.gov"),
+        QStringLiteral("time-a.timefreq.bldrdoc.gov"),
+        QStringLiteral("time-b.timefreq.bldrdoc.gov"),
+        QStringLiteral("time-c.timefreq.bldrdoc.gov"),
+        QStringLiteral("nist1-ny.ustiming.org"),
+        QStringLiteral("nist1-ny2.ustiming.org"),
+        QStringLiteral("nist1-nj.ustiming.org"),
+        QStringLiteral("nist1-nj2.ustiming.org"),
+        QStringLiteral("nist1-pa.ustiming.org"),
+        QStringLiteral("nist1-dc.ustiming.org"),
+        QStringLiteral("nist1-atl.ustiming.org"),
+        QStringLiteral("nist1-chi.ustiming.org"),
+        QStringLiteral("nist1-lv.ustiming.org"),
+        QStringLiteral("nist1-la.ustiming.org"),
+        QStringLiteral("nist1-sj.ustiming.org"),
+        QStringLiteral("nist1.aol-va.symmetricom.com"),
+        QStringLiteral("nist1.aol-ca.symmetricom.com"),
+        QStringLiteral("nist1.symmetricom.com"),
+        QStringLiteral("nist1-macon.macon.ga.us"),
+        QStringLiteral("nist1.columbiacountyga.gov"),
+        QStringLiteral("wolfnisttime.com"),
+        QStringLiteral("nist.time.nosc.us"),
+        QStringLiteral("nist.netservicesgroup.com"),
+        QStringLiteral("nisttime.carsoncity.k12.mi.us"),
+        QStringLiteral("nist.expertsmi.com"),
+        QStringLiteral("nist1-lnk.binary.net"),
+        QStringLiteral("ntp-nist.ldsbc.edu"),
+        QStringLiteral("nist-time-server.eoni.com"),
+        // Other national time laboratories (NTP; Time protocol not documented).
+        QStringLiteral("tick.usno.navy.mil"),
+        QStringLiteral("tock.usno.navy.mil"),
+        QStringLiteral("ntp2.usno.navy.mil"),
+        QStringLiteral("time.nrc.ca"),
+        QStringLiteral("time.chu.nrc.ca"),
         QStringLiteral("ptbtime1.ptb.de"),
         QStringLiteral("ptbtime2.ptb.de"),
         QStringLiteral("ptbtime3.ptb.de"),
@@ -68,10 +83,7 @@ const QStringList &TimeServers() {
         QStringLiteral("ntp.metas.ch"),
         QStringLiteral("ntp1.inrim.it"),
         QStringLiteral("ntp2.inrim.it"),
-        QStringLiteral("time.nrc.ca"),
-        QStringLiteral("time.chu.nrc.ca"),
         QStringLiteral("ntp.nict.jp"),
-        QStringLiteral("ntp1.fau.de"),
     };
     return servers;
 }

@@ -42,8 +42,11 @@ private:
     struct Panel {
         PanelKind kind;
         QWidget *widget;
+        QLabel *label; // the panel's text, when it has one
     };
-    int Add(PanelKind kind, QWidget *widget, int width);
+    int Add(PanelKind kind, QWidget *widget, int width, QLabel *label = nullptr);
+    // A sunken text panel whose text changes repaint only the panel itself.
+    QWidget *TextPanel(Qt::Alignment alignment, const QString &text, QLabel **label);
     void TickClock();
 
     QHBoxLayout *m_layout;
