@@ -73,7 +73,7 @@ public:
     // The tool controller: registry, Start / Stop / end of a run, caption,
     // histories, close check. The tabs see it only as their tool host.
     TToolController *Controller = nullptr;
-    // The export actions and their save dialog `ExportDialog`.
+    // The export actions and their one save dialog (ExportDialog).
     TExportController *Exports = nullptr;
     // The tray icon, shown while "Display in system tray" is checked.
     TTray *Tray = nullptr;

@@ -53,6 +53,8 @@ TVHForm::TVHForm(QWidget *parent) : QWidget(parent, Qt::Dialog) {
     RichEdit1->setReadOnly(true);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Rich text's default tab stops: every half inch.
+    RichEdit1->setTabStopDistance(RichEdit1->logicalDpiX() / 2.0);
     QPalette colours = RichEdit1->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::Base, QColor(14, 106, 98));
