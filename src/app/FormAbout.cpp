@@ -99,7 +99,6 @@ TFormAbout::TFormAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::Frame
     heading->addWidget(title);
     heading->addWidget(subtitle);
     heading->addWidget(LabelVersion);
-    heading->addStretch(1);
     auto *top = new QHBoxLayout;
     top->addWidget(QVXAbout, 0, Qt::AlignTop);
     top->addSpacing(12);
