@@ -9,6 +9,7 @@
 #include "notify/NotifySenders.h"
 #include "portscan/PortScanFullDataForm.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QEvent>
 #include <QTimer>
@@ -57,6 +58,9 @@ int main(int argc, char *argv[]) {
     // Its creation restores every setting, then shows the main window.
     TOptionForm optionForm(&form1);
 
+    // Smoke starts of an installed program show the version history too.
+    if (qEnvironmentVariableIsSet("QVX_OPEN_HISTORY"))
+        QTimer::singleShot(0, form1.Act_Show_VersionH, &QAction::trigger);
     // Smoke starts and start-up measurements end the program on their own.
     const int quitAfter = qEnvironmentVariableIntValue("QVX_QUIT_AFTER_MS");
     if (quitAfter > 0)

@@ -50,10 +50,11 @@ void BuildMainMenu(TForm1 *form) {
     f.File1 = bar->addMenu(QStringLiteral("&File"));
     f.File1->setObjectName(QStringLiteral("File1"));
     f.Save1 = SubMenu(f.File1, "Save1", QStringLiteral("Save..."));
-    for (const char *name :
-         {"Act_EXP_Whois", "Act_EXP_Finger", "Act_EXP_DNS", "Act_EXP_DNS_DUMP", "Act_EXP_IPMon",
-          "Act_EXP_Ping", "Act_EXP_Tracert", "Act_EXP_PortScan", "Act_EXP_IPScan"})
-        f.Save1->addAction(act(name));
+    // One entry per export action, in the order of the tabs.
+    for (const TToolRow &row : ToolTable())
+        for (const TExportRow &exportRow : row.exports)
+            if (exportRow.action)
+                f.Save1->addAction(act(exportRow.action));
     f.File1->addSeparator();
     f.File1->addAction(f.Act_EXIT);
 

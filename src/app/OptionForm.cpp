@@ -288,7 +288,8 @@ void TOptionForm::OptionTreeCollapsing(QTreeWidgetItem *node) {
 }
 
 void TOptionForm::FormClose() {
-    m_main->setEnabled(true);
+    // Enabled again unless About or the version history is still shown.
+    m_main->ModalWindowClosed(this);
 }
 
 void TOptionForm::AutoFindServerClick() {
@@ -488,9 +489,9 @@ void TOptionForm::ShowComponentListChange(QListWidgetItem *item) {
     if (tab >= 0)
         tabs->setTabVisible(tab, shown);
     ShowMenuEntry({QStringLiteral("Windows"), QString::fromLatin1(row.title)}, shown);
-    for (const char *name : row.exports)
-        if (name)
-            if (QAction *action = Act(name))
+    for (const TExportRow &exportRow : row.exports)
+        if (exportRow.action)
+            if (QAction *action = Act(exportRow.action))
                 ShowMenuEntry({QStringLiteral("File"), QStringLiteral("Save..."), MenuText(action->text())},
                               shown);
     if (row.optionsMenu)

@@ -1,10 +1,16 @@
 #include "app/QvxApplication.h"
 
+#include "app/AppIcon.h"
 #include "app/LogCategories.h"
+#include "app/ProductInfo.h"
 
 #include <exception>
 
-TQvxApplication::TQvxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TQvxApplication::TQvxApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    // The desktop entry and every window's icon go by the application's identifier.
+    setDesktopFileName(QString::fromLatin1(qvx::product::kAppId));
+    setWindowIcon(qvx::AppIcon());
+}
 
 bool TQvxApplication::notify(QObject *receiver, QEvent *event) {
     try {

@@ -1,12 +1,15 @@
 #include "app/TForm1.h"
 
 #include "app/Actions.h"
+#include "app/ExportController.h"
 #include "app/FormAbout.h"
 #include "app/MainMenu.h"
 #include "app/OptionForm.h"
+#include "app/SecondaryWindows.h"
 #include "app/ToolController.h"
 #include "app/ToolTab.h"
 #include "app/ToolThread.h"
+#include "app/Tray.h"
 #include "app/VHForm.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
@@ -41,7 +44,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -73,6 +75,9 @@ void TForm1::FormCreate() {
     CreateActions();
     CreateTabs();
     qvx::BuildMainMenu(this);
+    Exports = new TExportController(Controller, this);
+    Tray = new TTray(this, TrayPopup);
+    m_secondaryWindows = new TSecondaryWindows(this);
     WireTabs();
     WireEnterKeys();
     WireActions();
@@ -217,48 +222,21 @@ void TForm1::WireActions() {
             FormAbout->DownHomeClick();
     });
     connect(Act_Show_SysTray, &QAction::triggered, this,
-            [this] { ShowSysTray(Act_Show_SysTray->isChecked()); });
+            [this] { Tray->SetShown(Act_Show_SysTray->isChecked()); });
     connect(Act_Show_MultiLines, &QAction::triggered, this,
             [this] { SetMultiLineTabs(Act_Show_MultiLines->isChecked()); });
 }
 
 void TForm1::ShowModalWindow(QWidget *window) {
-    if (!window)
-        return;
-    // The main window stays disabled until the window is closed (see the
-    // event filter).
-    window->removeEventFilter(this);
-    window->installEventFilter(this);
-    setEnabled(false);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    m_secondaryWindows->Show(window);
 }
 
-void TForm1::ShowSysTray(bool show) {
-    if (show) {
-        if (!m_trayIcon) {
-            m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
-            m_trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
-            m_trayIcon->setToolTip(QStringLiteral("Quorvix"));
-            m_trayIcon->setContextMenu(TrayPopup);
-            connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-                    [this](QSystemTrayIcon::ActivationReason reason) {
-                        if (reason == QSystemTrayIcon::DoubleClick) {
-                            showNormal();
-                            raise();
-                            activateWindow();
-                        }
-                    });
-        }
-        m_trayIcon->show();
-        return;
-    }
-    if (m_trayIcon)
-        m_trayIcon->hide();
-    showNormal();
-    raise();
-    activateWindow();
+void TForm1::ModalWindowClosed(QWidget *window) {
+    m_secondaryWindows->Closed(window);
+}
+
+QSystemTrayIcon *TForm1::TrayIcon() const {
+    return Tray->Icon();
 }
 
 void TForm1::SetMultiLineTabs(bool multiLine) {
@@ -347,12 +325,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
                     start->click();
                 return true;
             }
-        }
-    } else if (event->type() == QEvent::Hide) {
-        // A window shown over the disabled main window was closed.
-        if (watched == OptionForm || watched == VHForm || watched == FormAbout) {
-            watched->removeEventFilter(this);
-            setEnabled(true);
         }
     }
     return QMainWindow::eventFilter(watched, event);

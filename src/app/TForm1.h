@@ -16,7 +16,10 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class TExportController;
+class TSecondaryWindows;
 class TToolController;
+class TTray;
 class TToolTab;
 class TToolThread;
 class TWhoisTab;
@@ -70,6 +73,10 @@ public:
     // The tool controller: registry, Start / Stop / end of a run, caption,
     // histories, close check. The tabs see it only as their tool host.
     TToolController *Controller = nullptr;
+    // The export actions and their one save dialog (ExportDialog).
+    TExportController *Exports = nullptr;
+    // The tray icon, shown while "Display in system tray" is checked.
+    TTray *Tray = nullptr;
     // The registry slot of a threaded tool: its running worker or null.
     QPointer<TToolThread> &Slot(TTool tool);
     // The tab of a tool, from the table of tools.
@@ -110,7 +117,7 @@ public:
     QMenu *Information1 = nullptr;
     QMenu *TrayPopup = nullptr;
     // The tray icon exists only once it has been shown.
-    QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
+    QSystemTrayIcon *TrayIcon() const;
 
     // Running switches: inputs and Clear disabled, Start hidden, Stop shown
     // while running; the reverse when idle. Each tab carries its own.
@@ -146,6 +153,10 @@ public:
     void SetTabStyle(TTabStyle style);
     // Makes the tab the active page ("Windows" menu).
     void ShowTab(QWidget *tab);
+    // Options, About or the version history shown over this window, which
+    // stays disabled until the last of them has closed.
+    void ShowModalWindow(QWidget *window);
+    void ModalWindowClosed(QWidget *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -158,12 +169,10 @@ private:
     void WireTabs();
     void WireEnterKeys();
     void WireActions();
-    void ShowModalWindow(QWidget *window);
-    void ShowSysTray(bool show);
 
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_actionList;
     // Input boxes in which Enter clicks their tab's Start.
     QHash<QObject *, QAbstractButton *> m_enterStarts;
-    QSystemTrayIcon *m_trayIcon = nullptr;
+    TSecondaryWindows *m_secondaryWindows = nullptr;
 };

@@ -23,18 +23,29 @@ template <class Tab> QWidget *Make(TToolHost *host) {
 using enum TTool;
 
 // clang-format off
+// Export actions: the result view each writes and the file name it proposes.
+constexpr TExportRow kWhoisExport    {"Act_EXP_Whois",    "Memo1",       "QVX Whois Result.txt"};
+constexpr TExportRow kFingerExport   {"Act_EXP_Finger",   "Memo2",       "QVX Finger Result.txt"};
+constexpr TExportRow kDNSExport      {"Act_EXP_DNS",      "lvDNS",       "QVX DNS Result.txt"};
+constexpr TExportRow kDNSDumpExport  {"Act_EXP_DNS_DUMP", "DumpDNS",     "QVX DNS DUMP Result.txt"};
+constexpr TExportRow kIPMonExport    {"Act_EXP_IPMon",    "lvPingTrack", "QVX IP Monitor Result.txt"};
+constexpr TExportRow kPingExport     {"Act_EXP_Ping",     "lvPing",      "QVX Ping Result.txt"};
+constexpr TExportRow kTraceExport    {"Act_EXP_Tracert",  "lvTrace",     "QVX Trace Route Result.txt"};
+constexpr TExportRow kPortScanExport {"Act_EXP_PortScan", "lvPortScan",  "QVX Port Scan Result.txt"};
+constexpr TExportRow kIPScanExport   {"Act_EXP_IPScan",   "IPresult",    "QVX IP Scan Result.txt"};
+
 const TToolRow kTools[] = {
-    // tool     caption         title          sheet         Windows entry  component      running word   registry slot      pop-up            Options submenu exports                                section        tab
-    {Whois,     "&Whois",       "Whois",       "TabSheet1",  "Whois2",      "Whois",       "Whois",       "WhoisThread",     "WhoisPopup",     "Whois",       {"Act_EXP_Whois", nullptr},            "Whois",       Make<TWhoisTab>},
-    {Finger,    "&Finger",      "Finger",      "TabSheet2",  "Finger1",     "Finger",      "Finger",      "FingerThread",    "FingerPopup",    nullptr,       {"Act_EXP_Finger", nullptr},           "Finger",      Make<TFingerTab>},
-    {DNS,       "DNS",          "DNS",         "TabSheet15", "DNS1",        "DNS",         nullptr,       nullptr,           "DNSPopup",       nullptr,       {"Act_EXP_DNS", "Act_EXP_DNS_DUMP"},   "DNS",         Make<TDNSTab>},
-    {PingTrack, "IP &Monitor",  "IP Monitor",  "TabSheet14", "IPMonitor1",  "IP Monitor",  "IP Monitor",  "PingTrackThread", "PingTrackPopup", nullptr,       {"Act_EXP_IPMon", nullptr},            "IP Monitor",  Make<TPingTrackTab>},
-    {Ping,      "P&ing",        "Ping",        "TabSheet8",  "Ping1",       "Ping",        "Ping",        "PingThread",      "PingPopup",      nullptr,       {"Act_EXP_Ping", nullptr},             "Ping",        Make<TPingTab>},
-    {Trace,     "&Trace Route", "Trace Route", "TabSheet4",  "TraceRoute1", "Trace Route", "Trace Route", "TraceThread",     "TracePopup",     "Trace Route", {"Act_EXP_Tracert", nullptr},          "Trace Route", Make<TTraceTab>},
-    {PortScan,  "&Port Scan",   "Port Scan",   "TabSheet3",  "PortScan2",   "Port Scan",   "Port Scan",   "PortScanThread",  "PortScanPopup",  "Port Scan",   {"Act_EXP_PortScan", nullptr},         "Port Scan",   Make<TPortScanTab>},
-    {IPScan,    "&IP Scan",     "IP Scan",     "TabSheet11", "IPScan1",     "IP Scan",     "IP Scan",     "IPScanThread",    "IPScanPopup",    "IP Scan",     {"Act_EXP_IPScan", nullptr},           "IP Scan",     Make<TIPScanTab>},
-    {NetStat,   "Net Stats",    "Net Stats",   "TabSheet6",  "NetStats1",   "Net Stat",    "Net Stat",    "NetStatThread",   "NetStatPopup",   "Net Stats",   {nullptr, nullptr},                    "Net Stat",    Make<TNetStatTab>},
-    {Time,      "Time",         "Time",        "TabSheet18", "Time1",       "Time",        nullptr,       nullptr,           "TimePopup",      nullptr,       {nullptr, nullptr},                    "Time",        Make<TTimeTab>},
+    // tool     caption         title          sheet         Windows entry  component      running word   registry slot      pop-up            Options submenu exports                         section        tab
+    {Whois,     "&Whois",       "Whois",       "TabSheet1",  "Whois2",      "Whois",       "Whois",       "WhoisThread",     "WhoisPopup",     "Whois",       {kWhoisExport, {}},            "Whois",       Make<TWhoisTab>},
+    {Finger,    "&Finger",      "Finger",      "TabSheet2",  "Finger1",     "Finger",      "Finger",      "FingerThread",    "FingerPopup",    nullptr,       {kFingerExport, {}},           "Finger",      Make<TFingerTab>},
+    {DNS,       "DNS",          "DNS",         "TabSheet15", "DNS1",        "DNS",         nullptr,       nullptr,           "DNSPopup",       nullptr,       {kDNSExport, kDNSDumpExport},  "DNS",         Make<TDNSTab>},
+    {PingTrack, "IP &Monitor",  "IP Monitor",  "TabSheet14", "IPMonitor1",  "IP Monitor",  "IP Monitor",  "PingTrackThread", "PingTrackPopup", nullptr,       {kIPMonExport, {}},            "IP Monitor",  Make<TPingTrackTab>},
+    {Ping,      "P&ing",        "Ping",        "TabSheet8",  "Ping1",       "Ping",        "Ping",        "PingThread",      "PingPopup",      nullptr,       {kPingExport, {}},             "Ping",        Make<TPingTab>},
+    {Trace,     "&Trace Route", "Trace Route", "TabSheet4",  "TraceRoute1", "Trace Route", "Trace Route", "TraceThread",     "TracePopup",     "Trace Route", {kTraceExport, {}},            "Trace Route", Make<TTraceTab>},
+    {PortScan,  "&Port Scan",   "Port Scan",   "TabSheet3",  "PortScan2",   "Port Scan",   "Port Scan",   "PortScanThread",  "PortScanPopup",  "Port Scan",   {kPortScanExport, {}},         "Port Scan",   Make<TPortScanTab>},
+    {IPScan,    "&IP Scan",     "IP Scan",     "TabSheet11", "IPScan1",     "IP Scan",     "IP Scan",     "IPScanThread",    "IPScanPopup",    "IP Scan",     {kIPScanExport, {}},           "IP Scan",     Make<TIPScanTab>},
+    {NetStat,   "Net Stats",    "Net Stats",   "TabSheet6",  "NetStats1",   "Net Stat",    "Net Stat",    "NetStatThread",   "NetStatPopup",   "Net Stats",   {},                            "Net Stat",    Make<TNetStatTab>},
+    {Time,      "Time",         "Time",        "TabSheet18", "Time1",       "Time",        nullptr,       nullptr,           "TimePopup",      nullptr,       {},                            "Time",        Make<TTimeTab>},
 };
 // clang-format on
 static_assert(std::size(kTools) == ToolCount);

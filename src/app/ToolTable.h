@@ -16,6 +16,14 @@ inline constexpr bool IsThreaded(TTool tool) {
 class QWidget;
 class TToolHost;
 
+// One export action of a tool: the result view it writes (by object name, a
+// memo or a list of the tool's tab) and the file name the save dialog proposes.
+struct TExportRow {
+    const char *action = nullptr; // null: no export
+    const char *source = nullptr;
+    const char *fileName = nullptr;
+};
+
 // One row per tool: what the window, the controller, the options dialog and
 // the settings need to know of it. Adding a tool is one row here and its own
 // classes (engine, worker, tab).
@@ -30,7 +38,7 @@ struct TToolRow {
     const char *slotName;              // its slot in the running-thread registry; null for main-thread tools
     const char *popup;                 // object name of the tab's pop-up menu
     const char *optionsMenu;           // title of its own submenu of "Options", or null
-    const char *exports[2];            // its export actions (null when unused)
+    TExportRow exports[2];             // its export actions
     const char *section;               // its settings section
     QWidget *(*make)(TToolHost *host); // builds the tab
 };

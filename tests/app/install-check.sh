@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks what a desktop finds
+# there: the program, its menu entry (valid by desktop-file-validate), the
+# icons under the application's identifier and the version history, which the
+# installed program then reads from its data folder.
+# Usage: install-check.sh <build folder> <application id>
+set -euo pipefail
+build=$1
+app_id=$2
+if ! command -v desktop-file-validate >/dev/null; then
+  reason="desktop-file-validate missing (desktop-file-utils; scripts/setup.sh installs it)"
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $reason" >&2
+    exit 1
+  fi
+  echo "SKIP: $reason"
+  exit 77
+fi
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
+root="$dest/usr"
+
+expected=(bin/QVX "share/applications/$app_id.desktop" "share/icons/hicolor/scalable/apps/$app_id.svg"
+  share/quorvix/Info.rtf)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+for file in "${expected[@]}"; do
+  [ -s "$root/$file" ] || { echo "FAIL: $file not installed" >&2; exit 1; }
+done
+[ -x "$root/bin/QVX" ] || { echo "FAIL: bin/QVX is not executable" >&2; exit 1; }
+
+entry="$root/share/applications/$app_id.desktop"
+desktop-file-validate "$entry"
+for line in "Icon=$app_id" "Exec=QVX" "Type=Application"; do
+  grep -qx "$line" "$entry" || { echo "FAIL: $line missing from the entry" >&2; exit 1; }
+done
+grep -q '^Categories=.*Network;' "$entry" || { echo "FAIL: not in the Network category" >&2; exit 1; }
+
+# The installed program, offscreen, shows its history from the data folder.
+set +e
+out=$(QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qvx.app.info=true" XDG_CONFIG_HOME="$dest/config" \
+  QVX_OPEN_HISTORY=1 QVX_QUIT_AFTER_MS=1500 timeout 60 "$root/bin/QVX" 2>&1)
+rc=$?
+set -e
+if [ $rc -ne 0 ]; then
+  echo "$out" >&2
+  echo "FAIL: the installed program ended with $rc" >&2
+  exit 1
+fi
+if ! grep -qF "Version history read from $root/share/quorvix/Info.rtf" <<<"$out"; then
+  echo "$out" >&2
+  echo "FAIL: the installed program did not read its history" >&2
+  exit 1
+fi
+echo "installed layout, desktop entry and version history: ok"
