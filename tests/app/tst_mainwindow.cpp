@@ -9,6 +9,7 @@
 #include "icmp/PingTab.h"
 #include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
+#include "netstat/NetStatTab.h"
 #include "portscan/PortScanTab.h"
 #include "query/FingerTab.h"
 #include "query/WhoisTab.h"
@@ -621,14 +622,13 @@ void TstMainWindow::closeEndsTheProgramWithAnotherWindowShown() {
 
 void TstMainWindow::notBuiltToolSaysSo() {
     // A tool whose worker is not part of this build says so and starts nothing.
-    TIPScanTab *scan = m_form->TabSheet11;
-    scan->IP2ScanList->AddRow({QStringLiteral("192.0.2.1"), QStringLiteral("192.0.2.2")});
-    scan->IPScanStartClick();
-    QVERIFY(m_form->Slot(TTool::IPScan).isNull());
-    QCOMPARE(scan->IPScanStatusBar->PanelText(TIPScanTab::StatusPanel),
-             QStringLiteral("Error : IP Scan is not available in this build"));
-    QVERIFY(!scan->IPScanStart->isHidden());
-    QVERIFY(!scan->Ani7->Active());
+    TNetStatTab *netStat = m_form->TabSheet6;
+    netStat->NetStatStartClick();
+    QVERIFY(m_form->Slot(TTool::NetStat).isNull());
+    QCOMPARE(netStat->NetStatStatusBar->PanelText(TNetStatTab::StatusPanel),
+             QStringLiteral("Error : ") + QLatin1String(ToolRow(TTool::NetStat).title) +
+                 QStringLiteral(" is not available in this build"));
+    QVERIFY(!netStat->NetStatStart->isHidden());
 }
 
 void TstMainWindow::firstRunSizeShowsWholeCaptionsAndTexts() {
