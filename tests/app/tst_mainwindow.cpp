@@ -9,7 +9,6 @@
 #include "icmp/PingTab.h"
 #include "icmp/PingTrackTab.h"
 #include "icmp/TraceTab.h"
-#include "netstat/NetStatTab.h"
 #include "portscan/PortScanTab.h"
 #include "query/FingerTab.h"
 #include "query/WhoisTab.h"
@@ -621,14 +620,16 @@ void TstMainWindow::closeEndsTheProgramWithAnotherWindowShown() {
 }
 
 void TstMainWindow::notBuiltToolSaysSo() {
-    // A tool whose worker is not part of this build says so and starts nothing.
-    TNetStatTab *netStat = m_form->TabSheet6;
-    netStat->NetStatStartClick();
-    QVERIFY(m_form->Slot(TTool::NetStat).isNull());
-    QCOMPARE(netStat->NetStatStatusBar->PanelText(TNetStatTab::StatusPanel),
-             QStringLiteral("Error : ") + QLatin1String(ToolRow(TTool::NetStat).title) +
-                 QStringLiteral(" is not available in this build"));
-    QVERIFY(!netStat->NetStatStart->isHidden());
+    // A Start that gets no worker (a tool not part of the build) says so and
+    // returns the tab to idle.
+    TIPScanTab *scan = m_form->TabSheet11;
+    m_form->Controller->SetRunning(TTool::IPScan, true);
+    QVERIFY(!m_form->Controller->StartWorker(TTool::IPScan, nullptr));
+    QVERIFY(m_form->Slot(TTool::IPScan).isNull());
+    QCOMPARE(scan->IPScanStatusBar->PanelText(TIPScanTab::StatusPanel),
+             QStringLiteral("Error : IP Scan is not available in this build"));
+    QVERIFY(!scan->IPScanStart->isHidden());
+    QVERIFY(!scan->Ani7->Active());
 }
 
 void TstMainWindow::firstRunSizeShowsWholeCaptionsAndTexts() {
