@@ -221,6 +221,11 @@ QAction *TToolController::Action(const char *name) const {
     return FindAction ? FindAction(name) : nullptr;
 }
 
+void TToolController::SendToTool(TTool target, const QString &host, bool start) {
+    if (TToolTab *tab = Tab(target))
+        tab->ReceiveHost(host, start);
+}
+
 QWidget *TToolController::Window(const char *name) const {
     return FindWindow ? FindWindow(name) : nullptr;
 }

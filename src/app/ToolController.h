@@ -57,6 +57,7 @@ public:
     QString OptionText(const char *section, const char *key, const QString &designed) const override;
     QAction *Action(const char *name) const override;
     QWidget *Window(const char *name) const override;
+    void SendToTool(TTool target, const QString &host, bool start) override;
 
     // The end of a run of `worker` (main thread): acts only when that worker
     // is the one registered for the tool.

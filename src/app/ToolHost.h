@@ -52,6 +52,10 @@ public:
     virtual QString OptionText(const char *section, const char *key, const QString &designed) const = 0;
     // An action of the window's action list ("Act_PingClear"), or null.
     virtual QAction *Action(const char *name) const = 0;
+    // Hands a host to another tool's tab (which decides what to do with it:
+    // the IP monitor adds a server, a tool with a host box takes it there);
+    // `start` then also starts that tool when it can start.
+    virtual void SendToTool(TTool target, const QString &host, bool start) = 0;
     // A secondary window by object name ("PortScanFullDataForm"), or null.
     virtual QWidget *Window(const char *name) const = 0;
 };

@@ -2,11 +2,21 @@
 
 #include "app/ToolHost.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 
 TToolTab::TToolTab(TTool tool, TToolHost *host, QWidget *parent)
     : QWidget(parent), m_tool(tool), m_host(host) {}
+
+void TToolTab::ReceiveHost(const QString &host, bool start) {
+    const TToolControls c = Controls();
+    if (c.history.isEmpty() || !c.history.first()->isEnabled())
+        return;
+    c.history.first()->setCurrentText(host);
+    if (start && c.start && !c.start->isHidden() && c.start->isEnabled())
+        c.start->click();
+}
 
 QAction *TToolTab::Act(const char *name) const {
     return m_host->Action(name);

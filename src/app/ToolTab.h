@@ -46,6 +46,10 @@ public:
     virtual void SetRunning(bool running) = 0;
     // Boxes in which Enter clicks the tab's Start (when Start can be clicked).
     virtual QList<QWidget *> EnterBoxes() const { return {}; }
+    // A host handed over by another tool: by default it goes into the first
+    // history box when that box can take input, and `start` clicks Start
+    // when Start can be clicked.
+    virtual void ReceiveHost(const QString &host, bool start);
     // The tab's pop-up menu, named in the table of tools.
     QMenu *Popup() const { return m_popup; }
 

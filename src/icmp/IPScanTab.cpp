@@ -1,10 +1,14 @@
 #include "icmp/IPScanTab.h"
 
 #include "app/Controls.h"
+#include "app/Glyphs.h"
 #include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "icmp/IPScanRange.h"
+#include "icmp/IPScanThread.h"
+#include "icmp/IcmpInput.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 
 using namespace qvx::controls;
@@ -103,6 +108,8 @@ TIPScanTab::TIPScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::IPSca
     connect(IPScanStart, &QPushButton::clicked, this, &TIPScanTab::IPScanStartClick);
     connect(IPScanStop, &QPushButton::clicked, this, &TIPScanTab::IPScanStopClick);
     connect(IPScanClear, &QPushButton::clicked, this, &TIPScanTab::IPScanClearClick);
+    ConnectEditor();
+    Validate(false);
 }
 
 QWidget *TIPScanTab::MakeRangePage() {
@@ -215,9 +222,13 @@ QWidget *TIPScanTab::MakeResultPage() {
 
 void TIPScanTab::BuildPopup() {
     QMenu *popup = MakePopup({IPresult->viewport()});
-    MenuEntry(popup, "AddthisIPtotheIPmonitor1", QStringLiteral("Add selected IP to the IP monitor"));
-    MenuEntry(popup, "AddthisHosttotheIPmonitor2", QStringLiteral("Add selected Host to the IP monitor"));
-    MenuEntry(popup, "TraceRoutetothisIP1", QStringLiteral("Trace Route to this IP"));
+    connect(MenuEntry(popup, "AddthisIPtotheIPmonitor1", QStringLiteral("Add selected IP to the IP monitor")),
+            &QAction::triggered, this, &TIPScanTab::AddthisIPtotheIPmonitor1Click);
+    connect(
+        MenuEntry(popup, "AddthisHosttotheIPmonitor2", QStringLiteral("Add selected Host to the IP monitor")),
+        &QAction::triggered, this, &TIPScanTab::AddthisHosttotheIPmonitor2Click);
+    connect(MenuEntry(popup, "TraceRoutetothisIP1", QStringLiteral("Trace Route to this IP")),
+            &QAction::triggered, this, &TIPScanTab::TraceRoutetothisIP1Click);
     popup->addSeparator();
     SubMenu(popup, "ScanMethod1", Act("Act_IPScanSM")->text())->addAction(Act("Act_IPScanSM_Ping"));
     popup->addActions({Act("Act_EXP_IPScan"), Act("Act_IPScanClear")});
@@ -227,11 +238,44 @@ void TIPScanTab::IPScanStartClick() {
     // Nothing to sweep: nothing happens.
     if (IP2ScanList->RowCount() == 0)
         return;
+    // Bad numbers are refused before anything starts.
+    QString problem;
+    const std::optional<int> size = CheckIcmpNumber(PingS3->text(), IcmpSizeField, &problem);
+    const std::optional<int> timeout =
+        size ? CheckIcmpNumber(PingT3->text(), IcmpTimeoutField, &problem) : std::nullopt;
+    const TIcmpField threadField{"Simultaneous ping threads", 0, MaxSimulThread};
+    const TIcmpField connField{"Simultaneous DNS lookups", 0, MaxSimulConn};
+    const std::optional<int> threads =
+        timeout ? CheckIcmpNumber(Host()->OptionText("IP Scan", "IPScanSimulThread", QStringLiteral("1")),
+                                  threadField, &problem)
+                : std::nullopt;
+    const std::optional<int> conns =
+        threads ? CheckIcmpNumber(Host()->OptionText("IP Scan", "IPScanSimulConn", QStringLiteral("1")),
+                                  connField, &problem)
+                : std::nullopt;
+    if (!conns) {
+        IPScanStatusBar->SetPanelText(StatusPanel, problem);
+        return;
+    }
     if (!Host()->CheckStartInput(Tool(), nullptr, Host()->OptionChecked("IP Scan", "AlwaysClearScanIP", true),
                                  IPScanClear, nullptr, -1, Ani7))
         return;
     Host()->SetRunning(Tool(), true);
-    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+    if (TToolThread *substitute = Host()->MakeWorker(Tool())) {
+        Host()->StartWorker(Tool(), substitute);
+        return;
+    }
+    auto *worker = new Thread_IPscan;
+    worker->Settings.PingSize = *size;
+    worker->Settings.PingTimeOut = *timeout;
+    worker->Settings.NBSimulThread = *threads;
+    worker->Settings.NBSimulConnection = *conns;
+    worker->ScanMethode_Ping = Host()->OptionChecked("IP Scan", "IPScanPING", true);
+    worker->UseListViewForScan = IP2ScanList;
+    worker->UseListViewForResult = IPresult;
+    worker->ScanGaugePanel = ScanGaugePanel;
+    worker->DNSGaugePanel = DNSGaugePanel;
+    Host()->StartWorker(Tool(), worker);
 }
 
 TToolControls TIPScanTab::Controls() const {
@@ -262,4 +306,322 @@ void TIPScanTab::IPScanStopClick() {
 
 void TIPScanTab::IPScanClearClick() {
     IPresult->ClearRows();
+}
+
+// --- Range editor ---------------------------------------------------------
+
+namespace {
+
+using namespace qvx::ipscan;
+
+void MarkValid(QWidget *widget, bool valid) {
+    QPalette palette = widget->palette();
+    const QColor colour = valid ? widget->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText,
+                     valid ? widget->style()->standardPalette().color(QPalette::WindowText)
+                           : QColor(Qt::red));
+    widget->setPalette(palette);
+}
+
+// Sets a control's text without running its change handler's work.
+struct Silence {
+    explicit Silence(int &counter) : m_counter(counter) { ++m_counter; }
+    ~Silence() { --m_counter; }
+    int &m_counter;
+};
+
+} // namespace
+
+void TIPScanTab::ConnectEditor() {
+    connect(RA, &QRadioButton::clicked, this, &TIPScanTab::RAClick);
+    connect(RB, &QRadioButton::clicked, this, &TIPScanTab::RBClick);
+    connect(RC, &QRadioButton::clicked, this, &TIPScanTab::RCClick);
+    const QList<QLineEdit *> prefix{IP1, IP2, IP3};
+    for (int i = 0; i < prefix.size(); ++i)
+        connect(prefix[i], &QLineEdit::textChanged, this, [this, i] { PrefixChange(i); });
+    for (QLineEdit *mask : {M1, M2, M3, M4})
+        connect(mask, &QLineEdit::textChanged, this, [this] {
+            if (!m_silent)
+                RecalcFromNumbers();
+        });
+    for (QSpinBox *spin : {ScanD, ScanF})
+        connect(spin, &QSpinBox::valueChanged, this, [this] {
+            if (!m_silent)
+                RecalcFromNumbers();
+        });
+    const QList<QLineEdit *> first = FirstOctets(), last = LastOctets();
+    for (int i = 1; i < 4; ++i) {
+        connect(first[i], &QLineEdit::textChanged, this, [this, i] { FirstOctetChange(i); });
+        connect(last[i], &QLineEdit::textChanged, this, [this, i] { LastOctetChange(i); });
+    }
+    connect(AddIPrangeToScan, &QPushButton::clicked, this, &TIPScanTab::AddIPrangeToScanClick);
+    connect(DelIPrangeToScan, &QPushButton::clicked, this, &TIPScanTab::DelIPrangeToScanClick);
+    connect(IP2ScanList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *row) { IP2ScanListClick(row); });
+    // Every change of the list, also rows restored from the settings.
+    connect(IP2ScanList->model(), &QAbstractItemModel::rowsInserted, this, &TIPScanTab::IP2ScanListChange);
+    connect(IP2ScanList->model(), &QAbstractItemModel::rowsRemoved, this, &TIPScanTab::IP2ScanListChange);
+}
+
+QList<QLineEdit *> TIPScanTab::FirstOctets() const {
+    return {RIP11, RIP12, RIP13, RIP14};
+}
+
+QList<QLineEdit *> TIPScanTab::LastOctets() const {
+    return {RIP21, RIP22, RIP23, RIP24};
+}
+
+int TIPScanTab::FixedOctets() const {
+    return RA->isChecked() ? 1 : RB->isChecked() ? 2 : RC->isChecked() ? 3 : 0;
+}
+
+void TIPScanTab::RAClick() {
+    SetClass(1);
+}
+
+void TIPScanTab::RBClick() {
+    SetClass(2);
+}
+
+void TIPScanTab::RCClick() {
+    SetClass(3);
+}
+
+void TIPScanTab::SetClass(int fixed) {
+    {
+        Silence silence(m_silent);
+        (fixed == 1 ? RA : fixed == 2 ? RB : RC)->setChecked(true);
+        const QList<QLineEdit *> masks{M1, M2, M3, M4}, prefix{IP1, IP2, IP3, IP4};
+        const QList<QLineEdit *> first = FirstOctets(), last = LastOctets();
+        for (int i = 0; i < 4; ++i) {
+            masks[i]->setText(i < fixed ? QStringLiteral("255") : QStringLiteral("0"));
+            masks[i]->setEnabled(i != fixed - 1);
+            prefix[i]->setEnabled(i < fixed);
+            if (i >= fixed)
+                prefix[i]->clear();
+            first[i]->setEnabled(i >= fixed);
+            last[i]->setEnabled(i >= fixed);
+            first[i]->setText(i < fixed ? prefix[i]->text() : QStringLiteral("1"));
+            last[i]->setText(i < fixed ? prefix[i]->text() : QStringLiteral("254"));
+        }
+        const int max = int(MaxPosition(fixed));
+        ScanD->setMaximum(max);
+        ScanF->setMaximum(max);
+        ScanD->setValue(0);
+        ScanF->setValue(max);
+    }
+    RecalcFromNumbers();
+}
+
+void TIPScanTab::PrefixChange(int octet) {
+    if (m_silent)
+        return;
+    {
+        Silence silence(m_silent);
+        const QString text = QList<QLineEdit *>{IP1, IP2, IP3}[octet]->text();
+        FirstOctets()[octet]->setText(text);
+        LastOctets()[octet]->setText(text);
+    }
+    RecalcFromNumbers();
+}
+
+void TIPScanTab::FirstOctetChange(int octet) {
+    if (m_silent)
+        return;
+    // Raising a first-address octet above the last address's raises that one too.
+    const int first = OctetValue(FirstOctets()[octet]->text());
+    if (first >= 0 && first > OctetValue(LastOctets()[octet]->text())) {
+        Silence silence(m_silent);
+        LastOctets()[octet]->setText(FirstOctets()[octet]->text());
+    }
+    RecalcFromOctets();
+}
+
+void TIPScanTab::LastOctetChange(int octet) {
+    if (m_silent)
+        return;
+    // Lowering the last address's leading octet below the first lowers that one too.
+    const int last = OctetValue(LastOctets()[octet]->text());
+    if (octet == 1 && last >= 0 && last < OctetValue(FirstOctets()[octet]->text())) {
+        Silence silence(m_silent);
+        FirstOctets()[octet]->setText(LastOctets()[octet]->text());
+    }
+    RecalcFromOctets();
+}
+
+void TIPScanTab::RecalcFromOctets() {
+    const int fixed = FixedOctets();
+    if (fixed == 0) {
+        Validate(false);
+        return;
+    }
+    const auto position = [fixed](const QList<QLineEdit *> &edits) {
+        QList<int> octets;
+        for (int i = fixed; i < 4; ++i)
+            octets << OctetValue(edits[i]->text());
+        return PositionOf(octets, fixed);
+    };
+    const qint64 first = position(FirstOctets()), last = position(LastOctets());
+    {
+        Silence silence(m_silent);
+        if (first >= 0)
+            ScanD->setValue(int(first));
+        if (last >= 0)
+            ScanF->setValue(int(last));
+    }
+    ShowFromTo();
+    Validate(false);
+}
+
+void TIPScanTab::RecalcFromNumbers() {
+    const int fixed = FixedOctets();
+    if (fixed != 0) {
+        Silence silence(m_silent);
+        const QStringList first = HostPart(ScanD->value(), fixed).split(QLatin1Char('.'));
+        const QStringList last = HostPart(ScanF->value(), fixed).split(QLatin1Char('.'));
+        for (int i = fixed; i < 4; ++i) {
+            FirstOctets()[i]->setText(first[i - fixed]);
+            LastOctets()[i]->setText(last[i - fixed]);
+        }
+    }
+    ShowFromTo();
+    Validate(false);
+}
+
+void TIPScanTab::ShowFromTo() {
+    const int fixed = FixedOctets();
+    QString prefix;
+    for (int i = 0; i < fixed; ++i)
+        prefix += QList<QLineEdit *>{IP1, IP2, IP3}[i]->text() + QLatin1Char('.');
+    FromIP->setText(fixed ? prefix + HostPart(ScanD->value(), fixed) : QString());
+    ToIP->setText(fixed ? prefix + HostPart(ScanF->value(), fixed) : QString());
+}
+
+bool TIPScanTab::Validate(bool focusInvalid) {
+    const int fixed = FixedOctets();
+    bool valid = fixed != 0;
+    bool prefixValid = true;
+    QLineEdit *firstInvalid = nullptr;
+    const auto check = [&](QLineEdit *edit, int max) {
+        const int value = OctetValue(edit->text());
+        const bool ok = value >= 0 && value <= max;
+        MarkValid(edit, ok);
+        return ok;
+    };
+    const QList<QLineEdit *> prefix{IP1, IP2, IP3};
+    for (int i = 0; i < 3; ++i) {
+        if (!prefix[i]->isEnabled()) {
+            MarkValid(prefix[i], true);
+            continue;
+        }
+        if (!check(prefix[i], 255)) {
+            prefixValid = false;
+            if (!firstInvalid)
+                firstInvalid = prefix[i];
+        }
+    }
+    for (QLineEdit *mask : {M1, M2, M3, M4})
+        valid = check(mask, 255) && valid;
+    // Host octets stop at 254: the numbering in base 255 cannot hold a 255.
+    const QList<QLineEdit *> first = FirstOctets(), last = LastOctets();
+    for (int i = 0; i < 4; ++i) {
+        const int max = i < fixed ? 255 : HostOctetMax;
+        valid = check(first[i], max) && valid;
+        valid = check(last[i], max) && valid;
+    }
+    // "From" above "To" is no range.
+    const bool ordered = ScanD->value() <= ScanF->value();
+    MarkValid(ScanD, ordered);
+    MarkValid(ScanF, ordered);
+    MarkValid(FromIP, prefixValid);
+    MarkValid(ToIP, prefixValid);
+    valid = valid && prefixValid && ordered;
+    AddIPrangeToScan->setEnabled(valid);
+    if (focusInvalid && firstInvalid)
+        firstInvalid->setFocus();
+    return valid;
+}
+
+void TIPScanTab::AddIPrangeToScanClick() {
+    if (!Validate(true))
+        return;
+    const int fixed = FixedOctets();
+    QString prefix;
+    for (int i = 0; i < fixed; ++i)
+        prefix +=
+            QString::number(OctetValue(QList<QLineEdit *>{IP1, IP2, IP3}[i]->text())) + QLatin1Char('.');
+    const QString mask = QStringList{M1->text(), M2->text(), M3->text(), M4->text()}.join(QLatin1Char('.'));
+    QTreeWidgetItem *row =
+        IP2ScanList->AddRow({prefix, mask, ClassLetter(fixed), QString::number(ScanD->value()),
+                             QString::number(ScanF->value()), QString(), QString()});
+    row->setCheckState(0, Qt::Checked);
+    row->setIcon(0, qvx::Glyph(1));
+}
+
+void TIPScanTab::DelIPrangeToScanClick() {
+    const QList<QTreeWidgetItem *> selected = IP2ScanList->selectedItems();
+    for (QTreeWidgetItem *row : selected)
+        delete row;
+    IP2ScanListChange();
+}
+
+void TIPScanTab::IP2ScanListChange() {
+    const bool rows = IP2ScanList->RowCount() > 0;
+    DelIPrangeToScan->setEnabled(rows);
+    IPScanStart->setEnabled(rows);
+}
+
+void TIPScanTab::IP2ScanListClick(QTreeWidgetItem *row) {
+    const int fixed = FixedOctetsOf(row->text(2));
+    if (fixed == 0)
+        return;
+    SetClass(fixed);
+    {
+        Silence silence(m_silent);
+        const QStringList prefix = row->text(0).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        const QList<QLineEdit *> prefixEdits{IP1, IP2, IP3};
+        for (int i = 0; i < fixed && i < prefix.size(); ++i) {
+            prefixEdits[i]->setText(prefix[i]);
+            FirstOctets()[i]->setText(prefix[i]);
+            LastOctets()[i]->setText(prefix[i]);
+        }
+        const QStringList mask = row->text(1).split(QLatin1Char('.'));
+        const QList<QLineEdit *> masks{M1, M2, M3, M4};
+        for (int i = 0; i < 4 && i < mask.size(); ++i)
+            masks[i]->setText(mask[i]);
+        ScanD->setValue(row->text(3).toInt());
+        ScanF->setValue(row->text(4).toInt());
+    }
+    RecalcFromNumbers();
+}
+
+// --- Results pop-up ---------------------------------------------------------
+
+void TIPScanTab::SendSelected(int column, bool skipPlaceholders) {
+    for (int i = 0; i < IPresult->RowCount(); ++i) {
+        QTreeWidgetItem *row = IPresult->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        const QString text = row->text(column);
+        // A name still to come is no host.
+        if (text.isEmpty() || (skipPlaceholders && (text == QLatin1String("Reverse DNS not performed") ||
+                                                    text == QLatin1String("Waiting for DNS reply..."))))
+            continue;
+        Host()->SendToTool(TTool::PingTrack, text, false);
+    }
+}
+
+void TIPScanTab::AddthisIPtotheIPmonitor1Click() {
+    SendSelected(ColIP, false);
+}
+
+void TIPScanTab::AddthisHosttotheIPmonitor2Click() {
+    SendSelected(ColNsLookUp, true);
+}
+
+void TIPScanTab::TraceRoutetothisIP1Click() {
+    const QList<QTreeWidgetItem *> selected = IPresult->selectedItems();
+    if (!selected.isEmpty())
+        Host()->SendToTool(TTool::Trace, selected.first()->text(ColIP), true);
 }

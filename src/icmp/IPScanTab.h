@@ -9,6 +9,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTreeWidgetItem;
 class TAnimate;
 class TListView;
 class TStatusBar;
@@ -78,8 +79,37 @@ public:
     void IPScanStartClick();
     void IPScanStopClick();
     void IPScanClearClick();
+    void RAClick();
+    void RBClick();
+    void RCClick();
+    void AddIPrangeToScanClick();
+    void DelIPrangeToScanClick();
+    void IP2ScanListClick(QTreeWidgetItem *row);
+    void AddthisIPtotheIPmonitor1Click();
+    void AddthisHosttotheIPmonitor2Click();
+    void TraceRoutetothisIP1Click();
+    // Bounds of the simultaneous probes and lookups that a Start accepts.
+    static constexpr int MaxSimulThread = 1024;
+    static constexpr int MaxSimulConn = 255;
 
 private:
+    void ConnectEditor();
+    void SetClass(int fixedOctets);
+    int FixedOctets() const;
+    void PrefixChange(int octet);
+    void FirstOctetChange(int octet);
+    void LastOctetChange(int octet);
+    void RecalcFromOctets();
+    void RecalcFromNumbers();
+    void ShowFromTo();
+    bool Validate(bool focusInvalid);
+    void IP2ScanListChange();
+    void SendSelected(int column, bool skipPlaceholders);
+    QList<QLineEdit *> FirstOctets() const;
+    QList<QLineEdit *> LastOctets() const;
+    // Above zero while the editor sets its own controls: the change handlers
+    // then do nothing.
+    int m_silent = 0;
     QWidget *MakeRangePage();
     QWidget *MakeResultPage();
     void BuildPopup();

@@ -5,6 +5,8 @@
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
+#include "icmp/IcmpInput.h"
+#include "icmp/PingTrackThread.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -66,6 +68,8 @@ TPingTrackTab::TPingTrackTab(TToolHost *host, QWidget *parent) : TToolTab(TTool:
     connect(PingTrackStart, &QPushButton::clicked, this, &TPingTrackTab::PingTrackStartClick);
     connect(PingTrackStop, &QPushButton::clicked, this, &TPingTrackTab::PingTrackStopClick);
     connect(PingTrackClear, &QPushButton::clicked, this, &TPingTrackTab::PingTrackClearClick);
+    connect(PingTrackADDSERV, &QPushButton::clicked, this, &TPingTrackTab::PingTrackADDSERVClick);
+    connect(PingTrackDELSERV, &QPushButton::clicked, this, &TPingTrackTab::PingTrackDELSERVClick);
 
     QMenu *popup = MakePopup({this, lvPingTrack->viewport()});
     popup->addAction(Act("Act_IPTrackRepeat"));
@@ -92,12 +96,74 @@ void TPingTrackTab::PingTrackStartClick() {
     // Nothing to watch: nothing happens.
     if (lvPingTrack->RowCount() == 0)
         return;
+    // Bad numbers are refused before anything starts.
+    QString problem;
+    TPingTrackSettings s;
+    const auto number = [&](const QString &text, const TIcmpField &field, auto &into) {
+        if (!problem.isEmpty())
+            return;
+        if (const std::optional<int> value = CheckIcmpNumber(text, field, &problem))
+            into = *value;
+    };
+    number(PingTrackPingS->text(), IcmpSizeField, s.PingSize);
+    number(PingTrackPingT->text(), IcmpTimeoutField, s.PingTimeOut);
+    number(Host()->OptionText("IP Monitor", "PingTrackTTL", QStringLiteral("64")), IcmpTtlField,
+           s.TimeToLive);
+    s.Repeat = Host()->OptionChecked("IP Monitor", "RepeatPingTrack", true);
+    if (s.Repeat) {
+        s.IsPersistant = Host()->OptionChecked("IP Monitor", "PingTrackPersistant", true);
+        number(Host()->OptionText("IP Monitor", "PingTrackRepeatNB", QStringLiteral("10")),
+               TIcmpField{"Number of Repeat", 0, INT_MAX}, s.NBOfRepeat);
+        number(Host()->OptionText("IP Monitor", "PingTrackRepeatDelay", QStringLiteral("60")),
+               TIcmpField{"Delay to RePing (s)", 0, INT_MAX}, s.WaitForRepeat);
+    } else {
+        s.NBOfRepeat = s.WaitForRepeat = -1;
+    }
+    s.DoNotFragmentPaket = Host()->OptionChecked("IP Monitor", "DoNotFragPingTrack", false);
+    // Only with both options on, as the options page couples them.
+    if (Host()->OptionChecked("Notification", "NetSend", false) &&
+        Host()->OptionChecked("Notification", "NotifyIPTrack", false))
+        number(Host()->OptionText("Notification", "NotifyIPTrackTimeout", QStringLiteral("10")),
+               TIcmpField{"If timeout X times", 0, INT_MAX}, s.NotifyAfterTimeout);
+    if (!problem.isEmpty()) {
+        PingTrackStatusBar->SetPanelText(StatusPanel, problem);
+        return;
+    }
+    // No host box to check: this clears (with auto clear on) and starts the animation.
     if (!Host()->CheckStartInput(Tool(), nullptr,
                                  Host()->OptionChecked("IP Monitor", "AlwaysClearScanIP", true),
                                  PingTrackClear, PingTrackStatusBar, StatusPanel, Ani6))
         return;
     Host()->SetRunning(Tool(), true);
-    Host()->StartWorker(Tool(), Host()->MakeWorker(Tool()));
+    if (TToolThread *substitute = Host()->MakeWorker(Tool())) {
+        Host()->StartWorker(Tool(), substitute);
+        return;
+    }
+    auto *worker = new Thread_PingTrack;
+    worker->Settings = s;
+    worker->UseListView = lvPingTrack;
+    worker->RoundPanel = RepeatPanel;
+    worker->GaugePanel = GaugePanel;
+    Host()->StartWorker(Tool(), worker);
+}
+
+void TPingTrackTab::AddServer(const QString &host) {
+    if (!host.isEmpty())
+        lvPingTrack->AddRow({host, {}, {}, {}, {}, {}, {}});
+}
+
+void TPingTrackTab::ReceiveHost(const QString &host, bool) {
+    AddServer(host);
+}
+
+void TPingTrackTab::PingTrackADDSERVClick() {
+    AddServer(PingTrackServer->text());
+}
+
+void TPingTrackTab::PingTrackDELSERVClick() {
+    const QList<QTreeWidgetItem *> selected = lvPingTrack->selectedItems();
+    for (QTreeWidgetItem *row : selected)
+        delete row;
 }
 
 TToolControls TPingTrackTab::Controls() const {
@@ -121,7 +187,12 @@ QList<QWidget *> TPingTrackTab::EnterBoxes() const {
 }
 
 void TPingTrackTab::PingTrackStopClick() {
+    PingTrackStop->setEnabled(false);
+    auto *worker = qobject_cast<Thread_PingTrack *>(Host()->Worker(Tool()));
     Host()->StopWorker(Tool());
+    // Both waits end at once: the probe's (through the stop request) and the pause.
+    if (worker && worker->Running)
+        worker->ReleasePause();
 }
 
 void TPingTrackTab::PingTrackClearClick() {

@@ -46,6 +46,12 @@ public:
     // Columns of a server row.
     enum Column { ColServer, ColIP, ColBytes, ColTime, ColTTL, ColErrorMessage, ColError };
 
+    // The one add routine: a row with `host` as its caption; empty text is
+    // ignored, duplicates are allowed.
+    void AddServer(const QString &host);
+    void ReceiveHost(const QString &host, bool start) override;
+    void PingTrackADDSERVClick();
+    void PingTrackDELSERVClick();
     void PingTrackStartClick();
     void PingTrackStopClick();
     void PingTrackClearClick();

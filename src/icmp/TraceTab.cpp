@@ -59,8 +59,18 @@ TTraceTab::TTraceTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Trace, 
     connect(TraceClear, &QPushButton::clicked, this, &TTraceTab::TraceClearClick);
 
     QMenu *popup = MakePopup({this, lvTrace->viewport()});
-    MenuEntry(popup, "AddthisIPtotheIPmonitor3", QStringLiteral("Add selected IP to the IP monitor"));
-    MenuEntry(popup, "AddthisHosttotheIPmonitor1", QStringLiteral("Add selected Host to the IP monitor"));
+    // The selected rows' address or non-empty host name, in list order, go to the IP monitor.
+    const auto sendSelected = [this](int column) {
+        for (int i = 0; i < lvTrace->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem *row = lvTrace->topLevelItem(i);
+                row->isSelected() && !row->text(column).isEmpty())
+                Host()->SendToTool(TTool::PingTrack, row->text(column), false);
+    };
+    connect(MenuEntry(popup, "AddthisIPtotheIPmonitor3", QStringLiteral("Add selected IP to the IP monitor")),
+            &QAction::triggered, this, [sendSelected] { sendSelected(1); });
+    connect(
+        MenuEntry(popup, "AddthisHosttotheIPmonitor1", QStringLiteral("Add selected Host to the IP monitor")),
+        &QAction::triggered, this, [sendSelected] { sendSelected(2); });
     popup->addSeparator();
     popup->addActions({Act("Act_DNS_CACHE_Tracert"), Act("Act_EXP_Tracert"), Act("Act_TracertClear")});
 }

@@ -620,10 +620,11 @@ void TstMainWindow::closeEndsTheProgramWithAnotherWindowShown() {
 }
 
 void TstMainWindow::notBuiltToolSaysSo() {
-    // A tool whose worker is not part of this build says so and starts nothing.
+    // A Start that gets no worker (a tool not part of the build) says so and
+    // returns the tab to idle.
     TIPScanTab *scan = m_form->TabSheet11;
-    scan->IP2ScanList->AddRow({QStringLiteral("192.0.2.1"), QStringLiteral("192.0.2.2")});
-    scan->IPScanStartClick();
+    m_form->Controller->SetRunning(TTool::IPScan, true);
+    QVERIFY(!m_form->Controller->StartWorker(TTool::IPScan, nullptr));
     QVERIFY(m_form->Slot(TTool::IPScan).isNull());
     QCOMPARE(scan->IPScanStatusBar->PanelText(TIPScanTab::StatusPanel),
              QStringLiteral("Error : IP Scan is not available in this build"));

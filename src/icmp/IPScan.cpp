@@ -1,0 +1,187 @@
+#include "icmp/IPScan.h"
+
+#include "app/LogCategories.h"
+#include "icmp/EventWait.h"
+#include "icmp/IPScanRange.h"
+#include "net/Wsocket.h"
+
+using namespace qvx::ipscan;
+
+namespace {
+
+const QString NotPerformed = QStringLiteral("Reverse DNS not performed");
+const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
+
+// A range row that a scan can sweep: a stored row with "From" above "To" or
+// beyond its class is skipped and not counted (it would make the total wrong).
+bool Sweepable(const TIPScanRange &range) {
+    const qint64 max = MaxPosition(range.FixedOctets);
+    return range.Checked && max >= 0 && range.From >= 0 && range.From <= range.To && range.To <= max;
+}
+
+} // namespace
+
+TIPScan::TIPScan(TIPScanReport &report) : m_report(report) {}
+
+TIPScan::~TIPScan() = default;
+
+void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRange> &ranges,
+                  const QStringList &results, const std::function<bool()> &stop) {
+    m_settings = settings;
+    m_settings.NBSimulThread = qMax(0, settings.NBSimulThread);
+    m_settings.NBSimulConnection = qMax(0, settings.NBSimulConnection);
+    m_ranges = ranges;
+    m_stop = stop;
+    m_results = results;
+    m_total = m_handedOut = m_completedProbes = 0;
+    m_failure.clear();
+    m_mostInFlight = 0;
+    m_report.SetStatus(QString());
+    m_report.SetSweepGauge(0);
+    m_report.SetLookupGauge(0);
+
+    m_positions.assign(m_ranges.size(), -1);
+    m_current = m_ranges.size();
+    for (size_t row = 0; row < m_ranges.size(); ++row) {
+        const TIPScanRange &range = m_ranges[row];
+        if (Sweepable(range)) {
+            m_total += range.To - range.From + 1;
+            m_positions[row] = range.From;
+            m_current = qMin(m_current, row);
+            m_report.SetRangeCell(int(row), TIPScanRangeCell::Position, QString::number(range.From));
+        } else {
+            m_report.SetRangeCell(int(row), TIPScanRangeCell::Position, QString());
+        }
+        m_report.SetRangeCell(int(row), TIPScanRangeCell::PercentDone, QString());
+    }
+    if (m_current == m_ranges.size())
+        return; // nothing checked: the scan ends at once
+    Sweep();
+    if (!m_failure.isEmpty()) {
+        m_report.SetStatus(m_failure);
+        return;
+    }
+    if (Stopped())
+        return;
+    if (m_results.isEmpty()) {
+        m_report.SetStatus(QString());
+        return;
+    }
+    Lookups();
+}
+
+QString TIPScan::NextAddress() {
+    if (Stopped())
+        return QString();
+    while (m_current < m_ranges.size() &&
+           (m_positions[m_current] < 0 || m_positions[m_current] > m_ranges[m_current].To))
+        ++m_current;
+    if (m_current >= m_ranges.size())
+        return QString();
+    const TIPScanRange &range = m_ranges[m_current];
+    const qint64 position = m_positions[m_current]++;
+    const QString address = range.Prefix + HostPart(position, range.FixedOctets);
+    ++m_handedOut;
+    m_report.SetRangeCell(int(m_current), TIPScanRangeCell::Position, QString::number(position + 1));
+    m_report.SetRangeCell(int(m_current), TIPScanRangeCell::PercentDone,
+                          QString::number(PercentDone(position, range.From, range.To)));
+    m_report.SetStatus(QStringLiteral("Testing this IP : ") + address);
+    return address;
+}
+
+void TIPScan::Sweep() {
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_failure.isEmpty())
+                break;
+        }
+        const QString address = NextAddress();
+        if (address.isEmpty())
+            break;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_inFlight;
+            m_mostInFlight = qMax(m_mostInFlight.load(), m_inFlight);
+        }
+        m_report.StartProbe(address);
+        // A real wait, woken by each probe's end; every probe ends within its
+        // time-out, so the wait is bounded without looking at Stop.
+        std::unique_lock lock(m_mutex);
+        m_probeEnded.wait(lock, [this] { return m_inFlight <= m_settings.NBSimulThread; });
+    }
+    std::unique_lock lock(m_mutex);
+    m_probeEnded.wait(lock, [this] { return m_inFlight == 0; });
+}
+
+void TIPScan::ProbeDone(const TIPScanProbe &probe) {
+    {
+        std::lock_guard handler(m_handlerMutex);
+        if (!probe.Failure.isEmpty()) {
+            qCWarning(lcIcmp) << "IP scan probe of" << probe.Address << "failed:" << probe.Failure;
+            std::lock_guard lock(m_mutex);
+            if (m_failure.isEmpty())
+                m_failure = probe.Failure;
+        } else if (!Stopped()) {
+            if (probe.Replied) {
+                m_results << probe.Address;
+                m_report.AddResult(probe.Address, QString::number(probe.RoundTripTime), NotPerformed);
+            }
+            ++m_completedProbes;
+            m_report.SetSweepGauge(m_total > 0 ? int((m_completedProbes * 100) / m_total) : 100);
+        }
+    }
+    // The last step: after it the scan may be gone.
+    std::lock_guard lock(m_mutex);
+    --m_inFlight;
+    m_probeEnded.notify_all();
+}
+
+void TIPScan::Lookups() {
+    m_pendingLookups = m_completedLookups = 0;
+    const int limit = m_settings.NBSimulConnection;
+    for (int row = 0; row < m_results.size() && !Stopped(); ++row) {
+        const QString &address = m_results[row];
+        m_report.SetStatus(QStringLiteral("Trying to reverse DNS this IP : ") + address);
+        m_report.SetResultName(row, WaitingForName);
+        auto socket = std::make_unique<TWSocket>();
+        socket->Tag = row;
+        socket->OnDnsLookupDone = [this](TWSocket *sender, int error) { LookupDone(sender, error); };
+        TWSocket *raw = socket.get();
+        m_lookups[row] = std::move(socket);
+        m_awaiting.insert(row);
+        ++m_pendingLookups;
+        try {
+            raw->ReverseDnsLookup(address);
+        } catch (const ESocketException &e) {
+            qCWarning(lcIcmp) << "reverse lookup of" << address << "refused:" << e.Message();
+            if (m_awaiting.count(row))
+                LookupDone(raw, WSAEINVAL);
+        }
+        ServeEventsUntil([this, limit] { return m_pendingLookups <= limit; }, m_stop);
+    }
+    ServeEventsUntil([this] { return m_pendingLookups == 0; }, m_stop);
+    // Stopped: the lookups still pending are cancelled unreported; their rows
+    // keep "Waiting for DNS reply...", which the end of the run replaces.
+    for (auto &[row, socket] : m_lookups) {
+        socket->OnDnsLookupDone = nullptr;
+        socket->Close();
+    }
+    m_lookups.clear();
+    m_awaiting.clear();
+    if (!Stopped())
+        m_report.SetStatus(QString());
+}
+
+void TIPScan::LookupDone(TWSocket *socket, int error) {
+    const int row = socket->Tag;
+    if (m_awaiting.erase(row) == 0)
+        return;
+    --m_pendingLookups;
+    if (Stopped())
+        return;
+    m_report.SetResultName(row, error == 0 ? socket->DnsResult() : QString());
+    ++m_completedLookups;
+    const qsizetype rows = m_results.size();
+    m_report.SetLookupGauge(rows > 1 ? int(((m_completedLookups - 1) * 100) / (rows - 1)) : 100);
+}

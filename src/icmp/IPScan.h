@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class TWSocket;
+
+// One row of the range list as a scan reads it.
+struct TIPScanRange {
+    QString Prefix;      // the fixed octets, each followed by "." ("198.51.100.")
+    int FixedOctets = 3; // 1, 2, 3 for class A, B, C
+    qint64 From = 0;
+    qint64 To = 0;
+    bool Checked = true;
+};
+
+struct TIPScanSettings {
+    int PingSize = 56;
+    int PingTimeOut = 500;
+    // Probes and reverse lookups in flight at once: the number + 1.
+    int NBSimulThread = 1;
+    int NBSimulConnection = 1;
+};
+
+// The columns of a range row that a scan writes.
+enum class TIPScanRangeCell { Position, PercentDone };
+
+// Where a scan reports, and how it sends a probe. StartProbe hands the address
+// to a probe of its own (a thread); when that probe ends, ProbeDone of the
+// scan must be called exactly once, from any one thread at a time (the main
+// thread in the program).
+class TIPScanReport {
+public:
+    virtual ~TIPScanReport() = default;
+
+    virtual void SetStatus(const QString &text) = 0;
+    virtual void SetSweepGauge(int percent) = 0;
+    virtual void SetLookupGauge(int percent) = 0;
+    virtual void SetRangeCell(int row, TIPScanRangeCell cell, const QString &text) = 0;
+    // A new result row (after the rows already listed), scrolled into view.
+    virtual void AddResult(const QString &address, const QString &msecs, const QString &name) = 0;
+    virtual void SetResultName(int row, const QString &text) = 0;
+    virtual void StartProbe(const QString &address) = 0;
+};
+
+// What a probe brought back.
+struct TIPScanProbe {
+    QString Address;
+    bool Replied = false;
+    quint32 RoundTripTime = 0;
+    // Set when the probe could not be made at all (no echo service, no
+    // rights): the sweep ends, and this is its status text.
+    QString Failure;
+};
+
+// The IP scan: a sweep of the checked ranges with up to NBSimulThread + 1
+// probes at once, then reverse lookups of every result row with up to
+// NBSimulConnection + 1 at once. The sweep's wait sleeps until a probe's end
+// wakes it. Lookups run on the calling thread, whose events are served while
+// it waits. Stop hands out no further address and starts no further lookup;
+// probes in flight are awaited (each is bounded by its time-out) and no longer
+// reported, lookups in flight are cancelled. Nothing of the scan is touched
+// after Run returns.
+class TIPScan final {
+public:
+    explicit TIPScan(TIPScanReport &report);
+    ~TIPScan();
+    Q_DISABLE_COPY_MOVE(TIPScan)
+
+    // `results`: the addresses already listed (results add up across scans);
+    // their names are looked up again too.
+    void Run(const TIPScanSettings &settings, const std::vector<TIPScanRange> &ranges,
+             const QStringList &results, const std::function<bool()> &stop);
+    void ProbeDone(const TIPScanProbe &probe);
+
+    // The most probes that were in flight at once during the last Run.
+    int MostProbesInFlight() const { return m_mostInFlight.load(); }
+
+private:
+    bool Stopped() const { return m_stop && m_stop(); }
+    QString NextAddress();
+    void Sweep();
+    void Lookups();
+    void LookupDone(TWSocket *socket, int error);
+
+    TIPScanReport &m_report;
+    TIPScanSettings m_settings;
+    std::vector<TIPScanRange> m_ranges;
+    std::vector<qint64> m_positions;
+    std::function<bool()> m_stop;
+    size_t m_current = 0;
+    qint64 m_total = 0;
+    qint64 m_handedOut = 0;
+
+    // Written by probe ends, read by the sweep's waits.
+    std::mutex m_mutex;
+    std::condition_variable m_probeEnded;
+    int m_inFlight = 0;
+    std::atomic<int> m_mostInFlight{0};
+    QString m_failure;
+    // Probe ends are reported one at a time.
+    std::mutex m_handlerMutex;
+    qint64 m_completedProbes = 0;
+    QStringList m_results;
+
+    // Lookup phase (calling thread only).
+    std::map<int, std::unique_ptr<TWSocket>> m_lookups;
+    std::set<int> m_awaiting;
+    int m_pendingLookups = 0;
+    int m_completedLookups = 0;
+};

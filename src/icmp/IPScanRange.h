@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Address arithmetic of the IP scan. A range fixes 1, 2 or 3 leading octets
+// (class A, B, C); the remaining host octets are numbered in base 255, each
+// octet one digit from 0 to 254, so a host octet of 255 is never produced.
+namespace qvx::ipscan {
+
+inline constexpr int HostOctetMax = 254;
+
+// 1, 2 or 3 for "A", "B", "C"; 0 for anything else.
+int FixedOctetsOf(const QString &classLetter);
+QString ClassLetter(int fixedOctets);
+// The largest position of a class: 16581374 (A), 65024 (B), 254 (C); -1 when
+// the class is not one of them.
+qint64 MaxPosition(int fixedOctets);
+// The host octets of `position`, joined by "." ("1.2.3" for class A).
+QString HostPart(qint64 position, int fixedOctets);
+// The position of the host octets, first octet first; -1 when one is not a
+// digit of base 255 or their count does not fit the class.
+qint64 PositionOf(const QList<int> &hostOctets, int fixedOctets);
+// Progress of a range row once `position` was handed out: 100 for a
+// one-address range.
+int PercentDone(qint64 position, qint64 from, qint64 to);
+// The octet in `text` (0 to 255), or -1 when it is empty or not one.
+int OctetValue(const QString &text);
+
+} // namespace qvx::ipscan

@@ -1,0 +1,96 @@
+#include "icmp/IPScanThread.h"
+
+#include "app/widgets/TListView.h"
+#include "app/widgets/TStatusBar.h"
+#include "icmp/IPScanRange.h"
+#include "icmp/SimplePingThread.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Columns of a range row.
+enum { RangeIP, RangeMask, RangeClass, RangeFrom, RangeTo, RangePosition, RangeDone };
+
+} // namespace
+
+Thread_IPscan::Thread_IPscan(QObject *parent) : TToolThread(parent), m_scan(*this) {
+    setObjectName(QStringLiteral("Thread_IPscan"));
+}
+
+void Thread_IPscan::Execute() {
+    std::vector<TIPScanRange> ranges;
+    QStringList results;
+    Synchronize([&] {
+        UseListViewForScan->SetSortOnClick(false);
+        UseListViewForResult->SetSortOnClick(false);
+        for (int row = 0; row < UseListViewForScan->RowCount(); ++row) {
+            const QTreeWidgetItem *item = UseListViewForScan->topLevelItem(row);
+            TIPScanRange range;
+            range.Prefix = item->text(RangeIP);
+            range.FixedOctets = qvx::ipscan::FixedOctetsOf(item->text(RangeClass));
+            bool fromOk = false, toOk = false;
+            range.From = item->text(RangeFrom).toLongLong(&fromOk);
+            range.To = item->text(RangeTo).toLongLong(&toOk);
+            range.Checked = item->checkState(0) == Qt::Checked && fromOk && toOk;
+            ranges.push_back(range);
+        }
+        for (int row = 0; row < UseListViewForResult->RowCount(); ++row)
+            results << UseListViewForResult->Cell(row, 0);
+    });
+    m_scan.Run(Settings, ranges, results, [this] { return Terminated(); });
+    Synchronize([this] {
+        UseListViewForScan->SetSortOnClick(true);
+        UseListViewForResult->SetSortOnClick(true);
+    });
+}
+
+void Thread_IPscan::SetStatus(const QString &text) {
+    TToolThread::SetStatus(text);
+}
+
+void Thread_IPscan::SetSweepGauge(int percent) {
+    Synchronize([this, percent] { StatusBar->SetGauge(ScanGaugePanel, percent); });
+}
+
+void Thread_IPscan::SetLookupGauge(int percent) {
+    Synchronize([this, percent] { StatusBar->SetGauge(DNSGaugePanel, percent); });
+}
+
+void Thread_IPscan::SetRangeCell(int row, TIPScanRangeCell cell, const QString &text) {
+    Synchronize([&] {
+        if (QTreeWidgetItem *item = UseListViewForScan->topLevelItem(row))
+            item->setText(cell == TIPScanRangeCell::Position ? RangePosition : RangeDone, text);
+    });
+}
+
+void Thread_IPscan::AddResult(const QString &address, const QString &msecs, const QString &name) {
+    Synchronize([&] {
+        UseListViewForResult->scrollToItem(UseListViewForResult->AddRow({address, msecs, name}));
+    });
+}
+
+void Thread_IPscan::SetResultName(int row, const QString &text) {
+    Synchronize([&] {
+        if (QTreeWidgetItem *item = UseListViewForResult->topLevelItem(row))
+            item->setText(2, text);
+    });
+}
+
+void Thread_IPscan::StartProbe(const QString &address) {
+    auto *probe = new Thread_Simple_Ping;
+    // Its end and its deletion belong to the main thread, not to this worker.
+    probe->moveToThread(QCoreApplication::instance()->thread());
+    probe->Request.PingSize = Settings.PingSize;
+    probe->Request.PingTimeOut = Settings.PingTimeOut;
+    probe->Request.HostIP = address;
+    probe->OnTerminate = [this, probe] {
+        TIPScanProbe done;
+        done.Address = probe->Request.HostIP;
+        done.Failure = probe->Failure;
+        done.Replied = probe->Result.Probed && !probe->Result.NoReply && probe->Result.Status == 0;
+        done.RoundTripTime = probe->Result.RoundTripTime;
+        m_scan.ProbeDone(done);
+    };
+    probe->Resume();
+}
