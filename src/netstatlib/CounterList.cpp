@@ -4,7 +4,7 @@ namespace {
 
 // clang-format off
 constexpr uint32_t kIpGroup = 4;
-const TCounterList::TCounterSpec kIpCounters[] = {
+const TCounterList::TCounterDef kIpCounters[] = {
     {2, "ipDefaultTTL", "Default TTL"},
     {3, "ipInReceives", "Packets Received"},
     {4, "ipInHdrErrors", "Received Header Errors"},
@@ -28,7 +28,7 @@ const TCounterList::TCounterSpec kIpCounters[] = {
 // The 13 received counters, then the 13 sent ones; the k-th of each shares a
 // description (index k and k + 13 form one row of the program's ICMP list).
 constexpr uint32_t kIcmpGroup = 5;
-const TCounterList::TCounterSpec kIcmpCounters[] = {
+const TCounterList::TCounterDef kIcmpCounters[] = {
     {1, "icmpInMsgs", "Messages"},
     {2, "icmpInErrors", "Errors"},
     {3, "icmpInDestUnreachs", "Destination Unreachable"},
@@ -64,7 +64,7 @@ const TCounterList::TCounterSpec kIcmpCounters[] = {
 // 6.13.2.0, which lies after every table entry and whose successor is
 // tcpInErrs.0.
 constexpr uint32_t kTcpGroup = 6;
-const TCounterList::TCounterSpec kTcpCounters[] = {
+const TCounterList::TCounterDef kTcpCounters[] = {
     {1, "tcpRtoAlgorithm", "R to Algorithm"},
     {2, "tcpRtoMin", "R to Min"},
     {3, "tcpRtoMax", "R to Max"},
@@ -82,7 +82,7 @@ const TCounterList::TCounterSpec kTcpCounters[] = {
 };
 
 constexpr uint32_t kUdpGroup = 7;
-const TCounterList::TCounterSpec kUdpCounters[] = {
+const TCounterList::TCounterDef kUdpCounters[] = {
     {1, "udpInDatagrams", "Datagrams Received"},
     {2, "udpNoPorts", "No Ports"},
     {3, "udpInErrors", "Receive Errors"},
@@ -108,11 +108,11 @@ const TNetstatCounterObject &TCounterList::Counter(int32_t index) const {
     return *m_counters[static_cast<size_t>(index)].second;
 }
 
-void TCounterList::AddGroup(uint32_t group, std::span<const TCounterSpec> specs) {
-    m_counters.reserve(m_counters.size() + specs.size());
-    for (const TCounterSpec &spec : specs) {
-        const uint32_t arcs[10] = {1, 3, 6, 1, 2, 1, group, spec.number, spec.tail[0], spec.tail[1]};
-        Add(std::make_unique<TNetstatCounterObject>(spec.name, arcs, spec.description));
+void TCounterList::AddGroup(uint32_t group, std::span<const TCounterDef> defs) {
+    m_counters.reserve(m_counters.size() + defs.size());
+    for (const TCounterDef &def : defs) {
+        const uint32_t arcs[10] = {1, 3, 6, 1, 2, 1, group, def.number, def.tail[0], def.tail[1]};
+        Add(std::make_unique<TNetstatCounterObject>(def.name, arcs, def.description));
     }
 }
 

@@ -14,7 +14,7 @@ class TCounterList : public TComponent {
 public:
     // One row of a group's table: MIB-II object 1.3.6.1.2.1.group.number,
     // held as the ten arcs 1.3.6.1.2.1.group.number.tail.
-    struct TCounterSpec {
+    struct TCounterDef {
         uint32_t number;
         const char *name;
         const char *description;
@@ -33,7 +33,7 @@ public:
 
 protected:
     // Creates the group's counters in table order.
-    void AddGroup(uint32_t group, std::span<const TCounterSpec> specs);
+    void AddGroup(uint32_t group, std::span<const TCounterDef> defs);
 
 private:
     std::vector<std::pair<std::string, std::unique_ptr<TNetstatCounterObject>>> m_counters;
