@@ -5,6 +5,7 @@
 #include "cli/Interrupt.h"
 #include "cli/QueryCommand.h"
 #include "cli/ScanCommand.h"
+#include "cli/TimeCommand.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,7 @@ const char *const Overview =
     "  finger  Ask a finger server about a user\n"
     "  dns     Ask a DNS server for A, MX or PTR records\n"
     "  scan    Tell which TCP ports of a host accept connections\n"
+    "  time    Ask time servers for the time; set the clock by their average\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help, or a command's with 'quorvix <command> --help'\n"
@@ -52,10 +54,9 @@ int main(int argc, char *argv[]) {
         return cli::ExitDone;
     }
     const std::map<QString, std::function<int(const QStringList &)>> commands{
-        {QStringLiteral("whois"), cli::RunWhois},
-        {QStringLiteral("finger"), cli::RunFinger},
-        {QStringLiteral("dns"), cli::RunDns},
-        {QStringLiteral("scan"), cli::RunScan},
+        {QStringLiteral("whois"), cli::RunWhois}, {QStringLiteral("finger"), cli::RunFinger},
+        {QStringLiteral("dns"), cli::RunDns},     {QStringLiteral("scan"), cli::RunScan},
+        {QStringLiteral("time"), cli::RunTime},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {
