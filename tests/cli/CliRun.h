@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 // One run of quorvix: its exit status, what it wrote, and its standard output
 // read back as JSON lines when it was asked for them.
@@ -51,6 +55,48 @@ inline TCliRun RunCli(const QStringList &arguments, int timeoutMs = 120000) {
     if (arguments.contains(QStringLiteral("--json")) && !ParseJsonLines(run))
         run.Exit = -2;
     return run;
+}
+
+// Runs quorvix until `marker` shows on its standard output, then sends it
+// Ctrl-C: the run as it ended (Exit -1 when the marker never came).
+inline TCliRun RunCliInterrupted(const QStringList &arguments, const QByteArray &marker,
+                                 int timeoutMs = 30000) {
+    QProcess process;
+    process.start(QStringLiteral(QVX_CLI), arguments);
+    TCliRun run;
+    if (!process.waitForStarted())
+        return run;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!run.Out.contains(marker) && !deadline.hasExpired() && process.state() == QProcess::Running)
+        if (process.waitForReadyRead(int(deadline.remainingTime())))
+            run.Out += process.readAllStandardOutput();
+    if (!run.Out.contains(marker)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    ::kill(pid_t(process.processId()), SIGINT);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.Out += process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (arguments.contains(QStringLiteral("--json")) && !ParseJsonLines(run))
+        run.Exit = -2;
+    return run;
+}
+
+// The exit status and a piece of standard error of one run; a usage error
+// (2) writes nothing on standard output.
+inline void VerifyExit(const QStringList &arguments, int exit, const QString &message) {
+    const TCliRun run = RunCli(arguments);
+    QCOMPARE(run.Exit, exit);
+    QVERIFY2(QString::fromUtf8(run.Err).contains(message), run.Err.constData());
+    if (exit == 2)
+        QVERIFY(run.Out.isEmpty());
 }
 
 inline bool InNamespace() {

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <unistd.h>
 
 // quorvix time inside a private network namespace, against the time servers of
@@ -149,11 +148,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exit);
         QFETCH(QString, message);
-        const TCliRun run = RunCli(arguments);
-        QCOMPARE(run.Exit, exit);
-        QVERIFY2(QString::fromUtf8(run.Err).contains(message), run.Err.constData());
-        if (exit == 2)
-            QVERIFY(run.Out.isEmpty());
+        VerifyExit(arguments, exit, message);
     }
 
     // --set without the right to set the clock says so plainly and changes
@@ -194,20 +189,10 @@ private Q_SLOTS:
     // Ctrl-C while a server keeps the run waiting: the rows so far and the
     // summary are printed.
     void interruptKeepsRows() {
-        QProcess process;
-        process.start(QStringLiteral(QVX_CLI), {"time", "time-plus2.qvx.test", "time-silent.qvx.test",
-                                                "time-minus1.qvx.test", "--timeout", "600000", "--json"});
-        QVERIFY(process.waitForStarted());
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("time-plus2.qvx.test"),
-                                 30000);
-        ::kill(pid_t(process.processId()), SIGINT);
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 130);
-        TCliRun run;
-        run.Out = out + process.readAllStandardOutput();
-        QVERIFY(ParseJsonLines(run));
+        const TCliRun run = RunCliInterrupted({"time", "time-plus2.qvx.test", "time-silent.qvx.test",
+                                               "time-minus1.qvx.test", "--timeout", "600000", "--json"},
+                                              "time-plus2.qvx.test");
+        QCOMPARE(run.Exit, 130);
         QCOMPARE(run.OfType("server").size(), 1);
         QCOMPARE(run.Summary().value("interrupted").toBool(), true);
         QCOMPARE(run.Summary().value("answered").toInt(), 1);
