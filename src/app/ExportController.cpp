@@ -26,13 +26,15 @@ void TExportController::Export(TTool tool, const TExportRow &row) {
         qCWarning(lcApp) << "Export" << row.action << "has no result view" << row.source;
         return;
     }
-    const QString fileName = ExportDialog->Execute(QLatin1String(row.fileName));
+    const auto *list = qobject_cast<const QTreeWidget *>(source);
+    const QString fileName = ExportDialog->Execute(QLatin1String(row.fileName), list != nullptr);
     if (fileName.isEmpty())
         return;
     QString error;
     bool saved = false;
-    if (const auto *list = qobject_cast<const QTreeWidget *>(source)) {
-        saved = SaveFormatListViewToFile(list, fileName, &error);
+    if (list) {
+        saved = TExportDialog::IsJsonFile(fileName) ? SaveListViewAsJson(list, fileName, &error)
+                                                    : SaveFormatListViewToFile(list, fileName, &error);
     } else if (const auto *memo = qobject_cast<const QPlainTextEdit *>(source)) {
         saved = SaveMemoToFile(memo, fileName, &error);
     } else {

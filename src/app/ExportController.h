@@ -10,7 +10,8 @@ class TToolController;
 
 // The export actions of the window: each asks the save dialog for a file,
 // proposing its own default name, and writes its tab's memo or list there,
-// as the table of tools names them. A failed write is told in the tab's
+// as the table of tools names them; a list goes in its JSON form when the
+// chosen name ends in ".json". A failed write is told in the tab's
 // status-text panel, naming the file and the reason.
 class TExportController final : public QObject {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "app/LogCategories.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -97,9 +99,49 @@ QByteArray ExportFileBytes(const QStringList &lines) {
     return bytes;
 }
 
+QString JsonKey(const QString &caption) {
+    QString key;
+    bool gap = false;
+    for (const QChar c : caption.toLower()) {
+        if (c.isLetterOrNumber()) {
+            if (gap && !key.isEmpty())
+                key += QLatin1Char('_');
+            key += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return key;
+}
+
+QByteArray ListJsonLines(const QStringList &captions, const QList<QStringList> &rows) {
+    const qsizetype columns = std::max<qsizetype>(captions.size(), 1);
+    QStringList keys;
+    for (qsizetype c = 0; c < columns; ++c) {
+        const QString base = JsonKey(captions.value(c));
+        QString key = base.isEmpty() ? QStringLiteral("column%1").arg(c + 1) : base;
+        for (int n = 2; keys.contains(key) || key == QLatin1String("type"); ++n)
+            key = (base.isEmpty() ? QStringLiteral("column%1").arg(c + 1) : base) + QLatin1Char('_') +
+                  QString::number(n);
+        keys << key;
+    }
+    QByteArray bytes;
+    for (const QStringList &row : rows) {
+        QJsonObject object{{QStringLiteral("type"), QStringLiteral("row")}};
+        for (qsizetype c = 0; c < columns; ++c)
+            object.insert(keys[c], row.value(c));
+        bytes += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return bytes;
+}
+
 bool WriteExportFile(const QString &fileName, const QStringList &lines, QString *error) {
+    return WriteExportFile(fileName, ExportFileBytes(lines), error);
+}
+
+bool WriteExportFile(const QString &fileName, const QByteArray &bytes, QString *error) {
     QSaveFile file(fileName);
-    const QByteArray bytes = ExportFileBytes(lines);
     QString reason;
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         reason = file.errorString();

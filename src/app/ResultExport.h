@@ -28,9 +28,19 @@ QStringList MemoLines(const QString &text);
 // The bytes of an export file.
 QByteArray ExportFileBytes(const QStringList &lines);
 
-// Writes the lines to `fileName`, replacing the file only once the new one is
+// The JSON form of a list, as the command line writes its results: one
+// object per row and line ("\n"), with "type": "row" and the row's texts
+// under keys made of the column captions ("IP Address" gives "ip_address";
+// an empty caption "column" and the column's number; a key taken twice gets
+// "_2", "_3"...). Missing texts are empty.
+QByteArray ListJsonLines(const QStringList &captions, const QList<QStringList> &rows);
+// The key a column caption gives.
+QString JsonKey(const QString &caption);
+
+// Writes `bytes` to `fileName`, replacing the file only once the new one is
 // whole: a failed write leaves an existing file as it was. False with the
 // reason in `error`.
+bool WriteExportFile(const QString &fileName, const QByteArray &bytes, QString *error);
 bool WriteExportFile(const QString &fileName, const QStringList &lines, QString *error);
 
 } // namespace qvx

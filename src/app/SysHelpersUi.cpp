@@ -53,6 +53,13 @@ bool SaveFormatListViewToFile(const QTreeWidget *view, const QString &fileName, 
     return qvx::WriteExportFile(fileName, qvx::FormatListLines(captions, rows), error);
 }
 
+bool SaveListViewAsJson(const QTreeWidget *view, const QString &fileName, QString *error) {
+    QStringList captions;
+    QList<QStringList> rows;
+    ListViewTexts(view, &captions, &rows);
+    return qvx::WriteExportFile(fileName, qvx::ListJsonLines(captions, rows), error);
+}
+
 bool SaveMemoToFile(const QPlainTextEdit *memo, const QString &fileName, QString *error) {
     // The document's plain text has one line break per paragraph, whatever
     // the wrapping on the screen.

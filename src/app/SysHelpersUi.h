@@ -23,5 +23,7 @@ void ListViewTexts(const QTreeWidget *view, QStringList *captions, QList<QString
 // reason in `error` when the file could not be written; an existing file is
 // then left as it was.
 bool SaveFormatListViewToFile(const QTreeWidget *view, const QString &fileName, QString *error);
+// Writes a list in its JSON form, one object per row (ResultExport.h).
+bool SaveListViewAsJson(const QTreeWidget *view, const QString &fileName, QString *error);
 // Writes a memo's logical lines (not the wrapped lines on the screen).
 bool SaveMemoToFile(const QPlainTextEdit *memo, const QString &fileName, QString *error);

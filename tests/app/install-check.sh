@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop finds
 # there: the program, its menu entry (valid by desktop-file-validate), the
-# icons under the application's identifier and the version history, which the
-# installed program then reads from its data folder.
+# icons under the application's identifier, the run-time libraries and the
+# version history, which the installed program then reads from its data folder.
 # Usage: install-check.sh <build folder> <application id>
 set -euo pipefail
 build=$1
@@ -30,6 +30,15 @@ for file in "${expected[@]}"; do
   [ -s "$root/$file" ] || { echo "FAIL: $file not installed" >&2; exit 1; }
 done
 [ -x "$root/bin/QVX" ] || { echo "FAIL: bin/QVX is not executable" >&2; exit 1; }
+# The run-time libraries the program loads by name sit in the folder its run
+# path names.
+libraries=$(find "$root" -path '*/quorvix/*.so')
+[ -n "$libraries" ] || { echo "FAIL: no run-time library installed" >&2; exit 1; }
+runpath=$(readelf -d "$root/bin/QVX" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+folder=$(realpath -m "$(tr ':' '\n' <<<"${runpath//\$ORIGIN/$root/bin}" | head -n 1)")
+for library in $libraries; do
+  [ "$(dirname "$library")" = "$folder" ] || { echo "FAIL: $library is not on the run path $runpath" >&2; exit 1; }
+done
 
 entry="$root/share/applications/$app_id.desktop"
 desktop-file-validate "$entry"

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void cancelWritesNothing();
     void existingFileIsReplaced();
     void listInTheOrderShown();
+    void listInItsJsonForm();
     void unwritableFolderSaysSoAndKeepsTheOldFile();
 
 private:
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_proposed;
+    QStringList m_filters;
     QString m_answer;
 };
 
@@ -103,8 +105,10 @@ void TstExport::init() {
     QVERIFY(m_dir->isValid());
     m_proposed.clear();
     m_answer.clear();
-    m_form->Exports->ExportDialog->Choose = [this](QWidget *, const QString &proposed) {
+    m_form->Exports->ExportDialog->Choose = [this](QWidget *, const QString &proposed,
+                                                   const QStringList &filters) {
         m_proposed << proposed;
+        m_filters = filters;
         return m_answer;
     };
 }
@@ -232,6 +236,32 @@ void TstExport::listInTheOrderShown() {
                                          "64   1   127.0.0.1   56     0 ms\r\n"
                                          "64   2   127.0.0.1   56     0 ms\r\n"
                                          "64   3   127.0.0.1   56     0 ms\r\n"));
+}
+
+// The JSON form, offered for lists only: one object per row, in the order shown.
+void TstExport::listInItsJsonForm() {
+    auto *list = m_form->findChild<TListView *>(QStringLiteral("lvPortScan"));
+    list->AddRow({QStringLiteral("80"), QStringLiteral("http"), QString()});
+    list->AddRow({QStringLiteral("22"), QStringLiteral("ssh"), QStringLiteral("SSH-2.0-Test")});
+    Q_EMIT list->header()->sectionClicked(0);
+    const QString target = m_dir->filePath(QStringLiteral("scan.JSON"));
+    Answer(target);
+    m_form->Action(QStringLiteral("Act_EXP_PortScan"))->trigger();
+    QVERIFY(m_filters.contains(TExportDialog::JsonFilter));
+    QCOMPARE(m_filters.first(), TExportDialog::TextFilter);
+    QCOMPARE(
+        ReadAll(target),
+        QByteArray(
+            R"({"data_received":"SSH-2.0-Test","port_opened":"22","service_name_default":"ssh","type":"row"})"
+            "\n"
+            R"({"data_received":"","port_opened":"80","service_name_default":"http","type":"row"})"
+            "\n"));
+    // A memo has no JSON form: a name ending in ".json" still gets its lines.
+    m_form->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->setPlainText(QStringLiteral("plain"));
+    Answer(m_dir->filePath(QStringLiteral("finger.json")));
+    m_form->Action(QStringLiteral("Act_EXP_Finger"))->trigger();
+    QVERIFY(!m_filters.contains(TExportDialog::JsonFilter));
+    QCOMPARE(ReadAll(m_dir->filePath(QStringLiteral("finger.json"))), QByteArray("plain\r\n"));
 }
 
 // A write that fails keeps the old file whole and says so in the tab's status

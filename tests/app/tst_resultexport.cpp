@@ -12,6 +12,8 @@ private Q_SLOTS:
     void listTable();
     void memoLines_data();
     void memoLines();
+    void listJson_data();
+    void listJson();
 };
 
 // The exported bytes of lists, byte for byte: each column as wide as its
@@ -149,6 +151,32 @@ void TstResultExport::memoLines() {
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(qvx::ExportFileBytes(qvx::MemoLines(text)), expected);
+}
+
+// The JSON form: keys from the captions, one compact object per line.
+void TstResultExport::listJson_data() {
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QByteArray>("expected");
+    // clang-format off
+    QTest::newRow("ping")
+        << QStringList{"NB", "IP Address", "Time"} << Rows{{"1", "127.0.0.1", "0 ms"}, {"2"}}
+        << QByteArray(R"({"ip_address":"127.0.0.1","nb":"1","time":"0 ms","type":"row"})" "\n"
+                      R"({"ip_address":"","nb":"2","time":"","type":"row"})" "\n");
+    // Empty, repeated and reserved captions still give distinct keys.
+    QTest::newRow("odd-captions")
+        << QStringList{"", "Name", "name", "Type", "Service Name (Default)"} << Rows{{"a", "b", "c", "d", "é\"\n"}}
+        << QByteArray(R"({"column1":"a","name":"b","name_2":"c","service_name_default":")" "\xC3\xA9"
+                      R"(\"\n","type":"row","type_2":"d"})" "\n");
+    QTest::newRow("empty-list") << QStringList{"IP"} << Rows{} << QByteArray();
+    // clang-format on
+}
+
+void TstResultExport::listJson() {
+    QFETCH(QStringList, captions);
+    QFETCH(Rows, rows);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(qvx::ListJsonLines(captions, rows), expected);
 }
 
 QTEST_APPLESS_MAIN(TstResultExport)
