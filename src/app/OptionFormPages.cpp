@@ -176,6 +176,8 @@ void TOptionForm::BuildPages() {
         QVBoxLayout *column = Column(page);
         column->addLayout(
             Row(Label(page, "Simultaneous connections :"), Edit(page, "PortScanSimulConn", "1")));
+        column->addLayout(
+            Row(Label(page, "Attempt time-out (ms) :"), Edit(page, "PortScanAttemptTimeout", "2000")));
         column->addWidget(
             Check(page, "PortScanFullDataDisplay", "Show \"Full DATA display\" windows", false));
         column->addWidget(Check(page, "PortScanViewData", "View received port data", true));

@@ -91,6 +91,7 @@ const Entry kCatalogue[] = {
     {"Port Scan",          "ScanStopVal",                   S, "500",  M, "ScanStopVal",                    nullptr},
     {"Port Scan",          "AlwaysClearScan",               B, "1",    O, "AlwaysClearScanPort",            "Act_PortScanClear"},
     {"Port Scan",          "PortScanSimulConn",             S, "1",    O, "PortScanSimulConn",              nullptr},
+    {"Port Scan",          "PortScanAttemptTimeout",        S, "2000", O, "PortScanAttemptTimeout",         nullptr},
     {"Port Scan",          "PortScanFullDataDisplay",       B, "0",    O, "PortScanFullDataDisplay",        "Act_PortScanFullDATADisplay"},
     {"Port Scan",          "PortScanViewData",              B, "1",    O, "PortScanViewData",               "Act_PortScanVRPD"},
     {"Port Scan",          "PortScanCDataProtect",          B, "1",    O, "PortScanCDataProtect",           "Act_PortScanCP"},

@@ -133,6 +133,11 @@ int RunScan(const QStringList &arguments) {
     const QCommandLineOption connections({QStringLiteral("c"), QStringLiteral("connections")},
                                          QStringLiteral("Simultaneous connections (default 1)."),
                                          QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QStringLiteral("Give up an attempt that gets no answer within MS milliseconds (default 2000; 0: the "
+                       "system's connect time-out)."),
+        QStringLiteral("ms"), QStringLiteral("2000"));
     const QCommandLineOption noData(QStringLiteral("no-data"),
                                     QStringLiteral("Do not read what open ports send."));
     const QCommandLineOption noChargen(
@@ -143,7 +148,7 @@ int RunScan(const QStringList &arguments) {
     const QCommandLineOption compare(QStringLiteral("compare"),
                                      QStringLiteral("Also tell what changed since an earlier --json scan."),
                                      QStringLiteral("file"));
-    parser.addOptions({connections, noData, noChargen, json, compare});
+    parser.addOptions({connections, timeout, noData, noChargen, json, compare});
     if (const int status = ParseCommand(parser, arguments, 1, 2); status >= 0)
         return status;
 
@@ -157,7 +162,8 @@ int RunScan(const QStringList &arguments) {
     const QString startText = dash < 0 ? range : range.left(dash);
     const QString stopText = dash < 0 ? range : range.mid(dash + 1);
     TScanNumbers numbers;
-    if (const QString refusal = ReadScanNumbers(startText, stopText, parser.value(connections), &numbers);
+    if (const QString refusal =
+            ReadScanNumbers(startText, stopText, parser.value(connections), parser.value(timeout), &numbers);
         !refusal.isEmpty())
         return UsageError(refusal);
 
@@ -177,6 +183,7 @@ int RunScan(const QStringList &arguments) {
     settings.StartPort = numbers.StartPort;
     settings.StopPort = numbers.StopPort;
     settings.MaxPending = numbers.MaxPending;
+    settings.AttemptTimeoutMs = numbers.AttemptTimeoutMs;
     settings.ViewData = !parser.isSet(noData);
     settings.ChargenProtect = !parser.isSet(noChargen);
     const bool asJson = parser.isSet(json);
@@ -204,19 +211,23 @@ int RunScan(const QStringList &arguments) {
             PrintJson({{QStringLiteral("type"), QStringLiteral("change")},
                        {QStringLiteral("port"), port},
                        {QStringLiteral("change"), QStringLiteral("no_longer_open")}});
-        QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
-                            {QStringLiteral("command"), QStringLiteral("scan")},
-                            {QStringLiteral("host"), host},
-                            {QStringLiteral("address"), printer.Address()},
-                            {QStringLiteral("start"), numbers.StartPort},
-                            {QStringLiteral("stop"), numbers.StopPort},
-                            {QStringLiteral("connections"), engine.EffectiveMaxPending()},
-                            {QStringLiteral("answered"), printer.Answered()},
-                            {QStringLiteral("open"), PortArray(open)},
-                            {QStringLiteral("seconds"), printer.Seconds()},
-                            {QStringLiteral("status"), printer.StatusText()},
-                            {QStringLiteral("interrupted"), interrupted},
-                            {QStringLiteral("exit"), status}};
+        QJsonObject summary{
+            {QStringLiteral("type"), QStringLiteral("summary")},
+            {QStringLiteral("command"), QStringLiteral("scan")},
+            {QStringLiteral("host"), host},
+            {QStringLiteral("address"), printer.Address()},
+            {QStringLiteral("start"), numbers.StartPort},
+            {QStringLiteral("stop"), numbers.StopPort},
+            {QStringLiteral("connections"), engine.EffectiveMaxPending()},
+            {QStringLiteral("answered"), printer.Answered()},
+            {QStringLiteral("open"), PortArray(open)},
+            {QStringLiteral("counts"), QJsonObject{{QStringLiteral("open"), engine.OpenCount()},
+                                                   {QStringLiteral("refused"), engine.RefusedCount()},
+                                                   {QStringLiteral("silent"), engine.SilentCount()}}},
+            {QStringLiteral("seconds"), printer.Seconds()},
+            {QStringLiteral("status"), printer.StatusText()},
+            {QStringLiteral("interrupted"), interrupted},
+            {QStringLiteral("exit"), status}};
         if (compared) {
             summary.insert(QStringLiteral("newly_open"), PortArray(changes.NewlyOpen));
             summary.insert(QStringLiteral("no_longer_open"), PortArray(changes.NoLongerOpen));

@@ -17,6 +17,14 @@ struct TPortScanEngine::Attempt {
     bool Connected = false;
     // Its connection reached another socket of this scan, not a listener.
     bool ReachesScan = false;
+    // The attempt has had its answer (or its time-out): later events of its
+    // socket change nothing.
+    bool Answered = false;
+    // Milliseconds on the scan's clock after which no answer counts.
+    qint64 Deadline = 0;
+    // Its place among the attempts that wait for their time-out, if it has one.
+    std::list<AttemptList::iterator>::iterator UnansweredPos;
+    bool AwaitsTimeout = false;
     qsizetype DataKept = 0;
 };
 
@@ -36,6 +44,13 @@ bool IsResourceShortage(int code) {
     return code == WSAEMFILE || code == 10055 /* no buffer space */ || code == 10049 /* no local port */;
 }
 
+// The end's note on the ports that never answered.
+QString SilentText(qint64 count) {
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" port did not answer") : QStringLiteral(" ports did not answer")) +
+           QStringLiteral(" (filtered or host down)");
+}
+
 QString Kilobytes(qsizetype bytes) {
     return QString::number(bytes / 1024) + QStringLiteral(" KB");
 }
@@ -44,7 +59,11 @@ QString Kilobytes(qsizetype bytes) {
 
 TPortScanEngine::TPortScanEngine(TPortScanSettings settings, TPortScanReport &report,
                                  std::function<bool()> stopRequested)
-    : m_settings(std::move(settings)), m_report(report), m_stopRequested(std::move(stopRequested)) {}
+    : m_settings(std::move(settings)), m_report(report), m_stopRequested(std::move(stopRequested)) {
+    m_timeoutTimer.setSingleShot(true);
+    m_timeoutTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timeoutTimer, &QTimer::timeout, [this] { ExpireAttempts(); });
+}
 
 TPortScanEngine::~TPortScanEngine() = default;
 
@@ -64,6 +83,7 @@ void TPortScanEngine::Run() {
     m_answerCounter = qint64(m_settings.StartPort) - 1;
     m_maxPending = qMax(1, m_settings.MaxPending);
     m_readBuffer.resize(kDropChunk);
+    m_clock.start();
     const bool anything = m_settings.StartPort <= m_settings.StopPort;
     if (anything && ResolveHost()) {
         CapToDescriptorLimit();
@@ -89,6 +109,11 @@ void TPortScanEngine::Run() {
         if (m_failure.isEmpty())
             WaitWhile([this] { return m_pending > 0; });
     }
+    m_timeoutTimer.stop();
+    m_unanswered.clear();
+    // The data log keeps the note on silent ports beside what the ports sent.
+    if (m_failure.isEmpty() && m_silentCount > 0 && !Stopped())
+        m_report.LogLine(SilentText(m_silentCount));
     // Open connections are closed with the rest: the scan leaves nothing behind.
     for (Attempt &attempt : m_attempts)
         attempt.Socket->Close();
@@ -101,6 +126,8 @@ QString TPortScanEngine::EndText() const {
     if (!m_failure.isEmpty())
         return m_failure;
     QStringList notes;
+    if (m_silentCount > 0)
+        notes << SilentText(m_silentCount);
     if (!m_capNote.isEmpty())
         notes << m_capNote;
     if (m_portLimitReached || m_totalLimitNoted)
@@ -199,8 +226,15 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
         m_connectFailure = error.Message();
     }
     m_inConnect = false;
-    if (m_connectFailure.isEmpty())
+    if (m_connectFailure.isEmpty()) {
+        if (m_settings.AttemptTimeoutMs > 0 && !attempt.Answered) {
+            attempt.Deadline = m_clock.elapsed() + m_settings.AttemptTimeoutMs;
+            attempt.UnansweredPos = m_unanswered.insert(m_unanswered.end(), attempt.Self);
+            attempt.AwaitsTimeout = true;
+            ArmTimeout();
+        }
         return StartResult::Started;
+    }
     // The attempt never started, so no answer will come for it.
     m_attempts.pop_back();
     if (IsResourceShortage(m_connectError)) {
@@ -289,15 +323,35 @@ int TPortScanEngine::GaugeValue() const {
 }
 
 void TPortScanEngine::SessionConnected(Attempt &attempt, int error) {
+    // A late event of an attempt already given up changes nothing.
+    if (attempt.Answered)
+        return;
     bool open = error == 0;
     if (open && ReachesOnlyItself(attempt)) {
         qCDebug(lcPortScan) << "port" << attempt.Port << "reached a socket of the scan, not a listener";
         open = false;
     }
+    // Refused (or met only the scan itself) is an answer; any other failure
+    // means nothing answered in time.
+    const bool silent = error != 0 && error != WSAECONNREFUSED;
+    Answer(attempt, open, silent);
+    // Such a connection is closed like a refused one (which the socket closes itself).
+    if (error == 0 && !open)
+        attempt.Socket->Close();
+}
+
+void TPortScanEngine::Answer(Attempt &attempt, bool open, bool silent) {
+    attempt.Answered = true;
+    if (attempt.AwaitsTimeout) {
+        m_unanswered.erase(attempt.UnansweredPos);
+        attempt.AwaitsTimeout = false;
+    }
     ++m_answerCounter;
+    ++(open ? m_openCount : silent ? m_silentCount : m_refusedCount);
     TPortAnswer answer;
     answer.Port = attempt.Port;
     answer.Open = open;
+    answer.Silent = silent;
     if (open) {
         attempt.Connected = true;
         answer.Peer = attempt.Socket->GetPeerAddr();
@@ -309,9 +363,27 @@ void TPortScanEngine::SessionConnected(Attempt &attempt, int error) {
     answer.Gauge = GaugeValue();
     --m_pending;
     m_report.AttemptAnswered(answer);
-    // Such a connection is closed like a refused one (which the socket closes itself).
-    if (error == 0 && !open)
+}
+
+// The timer runs to the first unanswered attempt's deadline; the attempts
+// behind it started later, so their deadlines are later too.
+void TPortScanEngine::ArmTimeout() {
+    if (m_unanswered.empty() || m_timeoutTimer.isActive())
+        return;
+    const qint64 due = m_unanswered.front()->Deadline - m_clock.elapsed();
+    m_timeoutTimer.start(int(qBound(qint64(0), due, qint64(m_settings.AttemptTimeoutMs))));
+}
+
+// An attempt past its deadline is given up: it counts as answered without a
+// connection, as a refused one does, and its socket is closed.
+void TPortScanEngine::ExpireAttempts() {
+    const qint64 now = m_clock.elapsed();
+    while (!m_unanswered.empty() && m_unanswered.front()->Deadline <= now && !Stopped()) {
+        Attempt &attempt = *m_unanswered.front();
+        Answer(attempt, false, true);
         attempt.Socket->Close();
+    }
+    ArmTimeout();
 }
 
 void TPortScanEngine::SessionClosed(Attempt &attempt) {

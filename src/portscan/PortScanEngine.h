@@ -3,7 +3,9 @@
 #include "portscan/PortScanReport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -24,6 +26,9 @@ struct TPortScanSettings {
     // Read what open ports send, and close the character generator (port 19) at once.
     bool ViewData = true;
     bool ChargenProtect = true;
+    // How long an attempt may wait for any answer before it is given up as
+    // silent, in milliseconds; 0 leaves it to the system's connect time-out.
+    int AttemptTimeoutMs = 2000;
     // What is kept of the data per port and in all; past it data is read and dropped.
     qsizetype PortDataLimit = 64 * 1024;
     qsizetype TotalDataLimit = 1024 * 1024;
@@ -47,6 +52,12 @@ public:
     bool Succeeded() const { return m_succeeded; }
     // Attempts allowed at once after the open file limit was taken into account.
     int EffectiveMaxPending() const { return m_maxPending; }
+    // How the answered attempts ended: accepted, refused (or reaching only
+    // the scan itself), or no answer at all (our time-out, the system's, an
+    // unreachable host).
+    qint64 OpenCount() const { return m_openCount; }
+    qint64 RefusedCount() const { return m_refusedCount; }
+    qint64 SilentCount() const { return m_silentCount; }
 
     // Descriptors left free for the rest of the program when the scan caps itself.
     static constexpr int DescriptorReserve = 32;
@@ -66,6 +77,9 @@ private:
     void ReclaimOne();
     bool ReachesOnlyItself(Attempt &attempt);
     void SessionConnected(Attempt &attempt, int error);
+    void Answer(Attempt &attempt, bool open, bool silent);
+    void ArmTimeout();
+    void ExpireAttempts();
     void SessionClosed(Attempt &attempt);
     void DataAvailable(Attempt &attempt);
     void KeepData(Attempt &attempt, const char *data, qsizetype size);
@@ -84,6 +98,14 @@ private:
     AttemptList m_attempts;
     // Attempts whose socket may go, oldest first: reclaiming one costs no search.
     std::deque<AttemptList::iterator> m_reclaimable;
+    // Unanswered attempts in the order they started, which is the order of
+    // their deadlines: the first is the next to time out.
+    std::list<AttemptList::iterator> m_unanswered;
+    QElapsedTimer m_clock;
+    QTimer m_timeoutTimer;
+    qint64 m_openCount = 0;
+    qint64 m_refusedCount = 0;
+    qint64 m_silentCount = 0;
     QByteArray m_readBuffer;
     qsizetype m_totalKept = 0;
     bool m_portLimitReached = false;

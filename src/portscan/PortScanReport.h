@@ -9,6 +9,8 @@ struct TPortAnswer {
     // Something accepted the connection (a refused, unreachable or timed-out
     // attempt, or one that reached only the scan itself, is not open).
     bool Open = false;
+    // Nothing answered the attempt at all: no acceptance, no refusal.
+    bool Silent = false;
     // The peer's dotted address, for an open port.
     QString Peer;
     // The default service name, for an open port.

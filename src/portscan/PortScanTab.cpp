@@ -87,8 +87,9 @@ void TPortScanTab::ScanStartClick() {
     // The numbers are checked before anything changes, so a typing error
     // neither clears the last result nor leaves the tab half started.
     TScanNumbers numbers;
-    const QString refusal =
-        ReadScanNumbers(ScanStartVal->text(), ScanStopVal->text(), SimulConnText(), &numbers);
+    const QString refusal = ReadScanNumbers(
+        ScanStartVal->text(), ScanStopVal->text(), SimulConnText(),
+        Host()->OptionText("Port Scan", "PortScanAttemptTimeout", PortScanAttemptTimeout), &numbers);
     const int startPort = numbers.StartPort;
     const int stopPort = numbers.StopPort;
     const int maxPending = numbers.MaxPending;
@@ -117,6 +118,7 @@ void TPortScanTab::ScanStartClick() {
     worker->ViewData = Host()->OptionChecked("Port Scan", "PortScanViewData", true);
     worker->ChargenProtect = Host()->OptionChecked("Port Scan", "PortScanCDataProtect", true);
     worker->MaxPending = maxPending;
+    worker->AttemptTimeoutMs = numbers.AttemptTimeoutMs;
     Host()->StartWorker(Tool(), worker);
 }
 

@@ -45,6 +45,8 @@ public:
     // "Simultaneous connections :" of the options dialog, used while the dialog
     // has no box named PortScanSimulConn.
     QString PortScanSimulConn = QStringLiteral("1");
+    // "Attempt time-out (ms) :" likewise, while there is no PortScanAttemptTimeout box.
+    QString PortScanAttemptTimeout = QStringLiteral("2000");
 
     void ScanStartClick();
     void ScanStopClick();

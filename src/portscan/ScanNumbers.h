@@ -8,9 +8,13 @@ struct TScanNumbers {
     int StartPort = 0;
     int StopPort = 0;
     int MaxPending = 0;
+    int AttemptTimeoutMs = 0;
 };
 
-// Reads the three numbers (a blank around each is allowed); on failure returns
+// The longest attempt time-out a user may set: ten minutes.
+inline constexpr int kMaxAttemptTimeoutMs = 600000;
+
+// Reads the four numbers (a blank around each is allowed); on failure returns
 // the refusal text ("Error : ..."), else an empty string and fills `numbers`.
 QString ReadScanNumbers(const QString &start, const QString &stop, const QString &simultaneous,
-                        TScanNumbers *numbers);
+                        const QString &attemptTimeout, TScanNumbers *numbers);

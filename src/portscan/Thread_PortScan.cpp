@@ -199,6 +199,7 @@ void Thread_PortScan::Execute() {
     settings.StartPort = StartPort;
     settings.StopPort = StopPort;
     settings.MaxPending = MaxPending;
+    settings.AttemptTimeoutMs = AttemptTimeoutMs;
     settings.ViewData = ViewData;
     settings.ChargenProtect = ChargenProtect;
     Report report(*this);

@@ -30,6 +30,8 @@ public:
     qint32 StartPort = 1;
     qint32 StopPort = 0;
     int MaxPending = 1;
+    // 0: the system's connect time-out.
+    int AttemptTimeoutMs = 2000;
     bool ViewData = true;
     bool ChargenProtect = true;
     // lvPortScan and PortScanDATA; the status bar is TToolThread::StatusBar.

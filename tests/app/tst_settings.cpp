@@ -80,6 +80,7 @@ const Row kRows[] = {
     {"Port Scan",        "ScanStopVal",                  'S', "ScanStopVal",                   "500",  "80"},
     {"Port Scan",        "AlwaysClearScan",              'B', "AlwaysClearScanPort",           "1",    "0"},
     {"Port Scan",        "PortScanSimulConn",            'S', "PortScanSimulConn",             "1",    "8"},
+    {"Port Scan",        "PortScanAttemptTimeout",       'S', "PortScanAttemptTimeout",        "2000", "750"},
     {"Port Scan",        "PortScanFullDataDisplay",      'B', "PortScanFullDataDisplay",       "0",    "1"},
     {"Port Scan",        "PortScanViewData",             'B', "PortScanViewData",              "1",    "0"},
     {"Port Scan",        "PortScanCDataProtect",         'B', "PortScanCDataProtect",          "1",    "0"},

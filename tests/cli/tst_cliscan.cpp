@@ -11,7 +11,8 @@
 
 // quorvix scan inside a private network namespace with an inetd (echo 7,
 // discard 9, daytime 13, chargen 19, time 37) and the greeters of
-// tests/peers/greeters.py (21 and 25 greet, 80 stays silent).
+// tests/peers/greeters.py (21 and 25 greet, 80 stays silent, an attempt to
+// 200 is never answered).
 
 namespace {
 
@@ -60,16 +61,25 @@ private Q_SLOTS:
         }
     }
 
-    // Both forms list exactly the listening ports, and the greeting as sent.
+    // Both forms list exactly the listening ports, the greeting as sent (port
+    // 200 holds the scan for its time-out, long after the greeting came), and
+    // the port that never answered.
     void scanForms() {
-        const TCliRun json = RunCli({"scan", "127.0.0.1", "1-199", "-c", "64", "--json"});
+        const QString silentNote = QStringLiteral("1 port did not answer (filtered or host down)");
+        const TCliRun json =
+            RunCli({"scan", "127.0.0.1", "1-200", "-c", "64", "--timeout", "1500", "--json"});
         QCOMPARE(json.Exit, 0);
         std::set<int> found;
         for (const QJsonObject &port : json.OfType("port"))
             found.insert(port.value("port").toInt());
         QCOMPARE(found, kListening);
         QCOMPARE(Ports(json.Summary().value("open").toArray()), kListening);
-        QCOMPARE(json.Summary().value("answered").toInt(), 199);
+        QCOMPARE(json.Summary().value("answered").toInt(), 200);
+        const QJsonObject counts = json.Summary().value("counts").toObject();
+        QCOMPARE(counts.value("open").toInt(), 8);
+        QCOMPARE(counts.value("refused").toInt(), 191);
+        QCOMPARE(counts.value("silent").toInt(), 1);
+        QCOMPARE(json.Summary().value("status").toString(), silentNote);
         QCOMPARE(json.Summary().value("interrupted").toBool(), false);
         // The summary comes last.
         QCOMPARE(json.Objects.last().value("type").toString(), QStringLiteral("summary"));
@@ -80,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(greeting, QStringLiteral("220 Quorvix test greeter\r\n"));
         QVERIFY(json.Err.isEmpty());
 
-        const TCliRun human = RunCli({"scan", "127.0.0.1", "1-199", "-c", "64"});
+        const TCliRun human = RunCli({"scan", "127.0.0.1", "1-200", "-c", "64", "--timeout", "1500"});
         QCOMPARE(human.Exit, 0);
         std::set<int> listed;
         for (const QByteArray &line : human.Out.split('\n'))
@@ -89,7 +99,9 @@ private Q_SLOTS:
         QCOMPARE(listed, kListening);
         // A peer's bytes reach the terminal escaped.
         QVERIFY2(human.Out.contains("220 Quorvix test greeter\\x0d\\x0a"), human.Out.constData());
-        QVERIFY(human.Out.contains("8 open of 199 ports tried on 127.0.0.1"));
+        QVERIFY(human.Out.contains("8 open of 200 ports tried on 127.0.0.1"));
+        QVERIFY(human.Out.contains(("# " + silentNote).toUtf8()));
+        QVERIFY(human.Err.contains(silentNote.toUtf8()));
     }
 
     void exitStatus_data() {
@@ -113,6 +125,12 @@ private Q_SLOTS:
         QTest::newRow("no-connections")
             << QStringList{"scan", "127.0.0.1", "7", "-c", "0"} << 2
             << "Error : simultaneous connections must be a whole number of at least 1";
+        QTest::newRow("timeout-negative")
+            << QStringList{"scan", "127.0.0.1", "7", "--timeout=-1"} << 2
+            << "Error : attempt time-out (ms) must be a whole number from 0 to 600000";
+        QTest::newRow("timeout-too-long")
+            << QStringList{"scan", "127.0.0.1", "7", "--timeout", "600001"} << 2
+            << "Error : attempt time-out (ms) must be a whole number from 0 to 600000";
         QTest::newRow("compare-missing")
             << QStringList{"scan", "127.0.0.1", "7", "--compare", "/nonexistent/x"} << 2
             << "Error : cannot read";

@@ -17,7 +17,8 @@
 // inside a private network namespace with an inetd (echo 7, discard 9,
 // daytime 13, chargen 19, time 37) and the scripted peers of
 // tests/peers/streamers.py (6000-6019 stream without end, 7000-7099 accept
-// and hold).
+// and hold), and a host that never answers anything, 203.0.113.99
+// (tests/peers/peer-blackhole.sh).
 
 namespace {
 
@@ -45,6 +46,8 @@ public:
         Locked([&] {
             if (answer.Open)
                 m_open.insert(answer.Port);
+            if (answer.Silent)
+                m_silent.insert(answer.Port);
         });
     }
     void DataReceived(const TPortData &data) override {
@@ -62,6 +65,9 @@ public:
 
     std::set<int> Open() const {
         return Get([this] { return m_open; });
+    }
+    std::set<int> Silent() const {
+        return Get([this] { return m_silent; });
     }
     QStringList Lines() const {
         return Get([this] { return m_lines; });
@@ -85,6 +91,7 @@ private:
     int m_begins = 0;
     int m_started = 0;
     std::set<int> m_open;
+    std::set<int> m_silent;
     QHash<int, qsizetype> m_kept;
     qsizetype m_keptTotal = 0;
     QStringList m_lines;
@@ -191,6 +198,9 @@ private Q_SLOTS:
     void fullRangeListsExactlyTheListeners();
     void streamingPortsAreBounded();
     void descriptorLimitDoesNotEndTheScan();
+    void silentHostEndsWithinTheTimeout_data();
+    void silentHostEndsWithinTheTimeout();
+    void mixedRangeCountsOnlySilentPorts();
 };
 
 void TstPortScanEngine::initTestCase() {
@@ -233,6 +243,7 @@ void TstPortScanEngine::streamingPortsAreBounded() {
     TPortScanSettings settings = Settings(6000, 6020, 64, true);
     settings.PortDataLimit = 32 * 1024;
     settings.TotalDataLimit = 512 * 1024;
+    settings.AttemptTimeoutMs = 0;
     Scan scan(settings);
     QTRY_COMPARE_WITH_TIMEOUT(int(scan.log.Open().size()), 20, kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(scan.log.KeptTotal() >= 512 * 1024, kTimeout);
@@ -281,6 +292,63 @@ void TstPortScanEngine::descriptorLimitDoesNotEndTheScan() {
     QVERIFY2(status.startsWith(QStringLiteral("Simultaneous connections limited to ")), qPrintable(status));
     QVERIFY2(status.endsWith(QStringLiteral(" by the open file limit (96)")), qPrintable(status));
     QVERIFY(!scan.log.Lines().filter(QStringLiteral("connection closed early")).isEmpty());
+}
+
+void TstPortScanEngine::silentHostEndsWithinTheTimeout_data() {
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("maxPending");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("status");
+    // All at once, and in rounds where each time-out lets the next attempt go.
+    QTest::addRow("all-at-once") << 5 << 5 << 300 << "5 ports did not answer (filtered or host down)";
+    QTest::addRow("in-rounds") << 6 << 2 << 200 << "6 ports did not answer (filtered or host down)";
+    QTest::addRow("one-port") << 1 << 1 << 200 << "1 port did not answer (filtered or host down)";
+}
+
+// Without its own time-out each attempt would wait for the system's (about two
+// minutes): the scan ends after (ports / simultaneous) time-outs, and says why
+// nothing was found.
+void TstPortScanEngine::silentHostEndsWithinTheTimeout() {
+    QFETCH(int, stop);
+    QFETCH(int, maxPending);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, status);
+    TPortScanSettings settings = Settings(1, stop, maxPending);
+    settings.Host = QStringLiteral("203.0.113.99");
+    settings.AttemptTimeoutMs = timeoutMs;
+    QElapsedTimer clock;
+    clock.start();
+    Scan scan(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), kTimeout);
+    // Far below the system's time-out; the margin is for a loaded machine.
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(Text(scan.log.Silent()), Text(Range(1, stop)));
+    QVERIFY(scan.log.Open().empty());
+    QCOMPARE(scan.log.LastStatus(), status);
+    QCOMPARE(scan.log.Lines(), QStringList{status});
+}
+
+// Open, refused and never-answering ports in one range (the tarpit's accept
+// queue is full, so its SYNs are dropped): only the tarpit counts as silent,
+// the open ports are listed as without a time-out.
+void TstPortScanEngine::mixedRangeCountsOnlySilentPorts() {
+    Tarpit tarpit(6020);
+    QVERIFY(tarpit.IsOpen());
+    TPortScanSettings settings = Settings(6995, 7005, 16);
+    settings.AttemptTimeoutMs = 300;
+    Scan lower(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(lower.run->Ended(), kTimeout);
+    QCOMPARE(Text(lower.log.Open()), Text(Range(7000, 7005)));
+    QVERIFY(lower.log.Silent().empty());
+    QCOMPARE(lower.log.LastStatus(), QString());
+
+    settings.StartPort = 6018;
+    settings.StopPort = 6022;
+    Scan mixed(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(mixed.run->Ended(), kTimeout);
+    QCOMPARE(Text(mixed.log.Open()), Text(Range(6018, 6019)));
+    QCOMPARE(Text(mixed.log.Silent()), QStringLiteral("6020"));
+    QCOMPARE(mixed.log.LastStatus(), QStringLiteral("1 port did not answer (filtered or host down)"));
 }
 
 QTEST_GUILESS_MAIN(TstPortScanEngine)

@@ -54,11 +54,15 @@ struct Window {
     bool Idle() const {
         return !form.Controller->Worker(TTool::PortScan) && tab->ScanStart->isVisibleTo(tab);
     }
-    void Scan(const QString &host, const QString &start, const QString &stop, const QString &simul = "1") {
+    // Without a time-out of its own an attempt to port 200 never ends, which
+    // holds a scan open for as long as a test needs.
+    void Scan(const QString &host, const QString &start, const QString &stop, const QString &simul = "1",
+              const QString &attemptTimeout = "0") {
         tab->ScanCB->setEditText(host);
         tab->ScanStartVal->setText(start);
         tab->ScanStopVal->setText(stop);
         tab->PortScanSimulConn = simul;
+        tab->PortScanAttemptTimeout = attemptTimeout;
         tab->ScanStart->click();
         Track();
     }
@@ -108,20 +112,27 @@ void TstPortScanTab::badNumbersRefusedBeforeStart_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("stop");
     QTest::addColumn<QString>("simul");
+    QTest::addColumn<QString>("timeout");
     QTest::addColumn<QString>("message");
     const QString badStart = QStringLiteral("Error : scan start must be a whole number from 1 to 65535");
     const QString badStop = QStringLiteral("Error : scan stop must be a whole number from 1 to 65535");
     const QString badSimul =
         QStringLiteral("Error : simultaneous connections must be a whole number of at least 1");
+    const QString badTimeout =
+        QStringLiteral("Error : attempt time-out (ms) must be a whole number from 0 to 600000");
     // clang-format off
-    QTest::newRow("start-text")     << "abc" << "500" << "1" << badStart;
-    QTest::newRow("start-fraction") << "2.5" << "500" << "1" << badStart;
-    QTest::newRow("start-zero")     << "0" << "500" << "1" << badStart;
-    QTest::newRow("start-empty")    << "" << "500" << "1" << badStart;
-    QTest::newRow("stop-65536")     << "1" << "65536" << "1" << badStop;
-    QTest::newRow("stop-negative")  << "1" << "-5" << "1" << badStop;
-    QTest::newRow("simul-zero")     << "1" << "500" << "0" << badSimul;
-    QTest::newRow("simul-text")     << "1" << "500" << "many" << badSimul;
+    QTest::newRow("start-text")       << "abc" << "500" << "1" << "2000" << badStart;
+    QTest::newRow("start-fraction")   << "2.5" << "500" << "1" << "2000" << badStart;
+    QTest::newRow("start-zero")       << "0" << "500" << "1" << "2000" << badStart;
+    QTest::newRow("start-empty")      << "" << "500" << "1" << "2000" << badStart;
+    QTest::newRow("stop-65536")       << "1" << "65536" << "1" << "2000" << badStop;
+    QTest::newRow("stop-negative")    << "1" << "-5" << "1" << "2000" << badStop;
+    QTest::newRow("simul-zero")       << "1" << "500" << "0" << "2000" << badSimul;
+    QTest::newRow("simul-text")       << "1" << "500" << "many" << "2000" << badSimul;
+    QTest::newRow("timeout-negative") << "1" << "500" << "1" << "-1" << badTimeout;
+    QTest::newRow("timeout-too-long") << "1" << "500" << "1" << "600001" << badTimeout;
+    QTest::newRow("timeout-fraction") << "1" << "500" << "1" << "1.5" << badTimeout;
+    QTest::newRow("timeout-empty")    << "1" << "500" << "1" << "" << badTimeout;
     // clang-format on
 }
 
@@ -130,11 +141,12 @@ void TstPortScanTab::badNumbersRefusedBeforeStart() {
     QFETCH(QString, start);
     QFETCH(QString, stop);
     QFETCH(QString, simul);
+    QFETCH(QString, timeout);
     QFETCH(QString, message);
     Window w;
     w.tab->lvPortScan->AddRow({"21", "ftp", "old"});
     w.data.PortScanDATA->setPlainText(QStringLiteral("old data"));
-    w.Scan(QStringLiteral("127.0.0.1"), start, stop, simul);
+    w.Scan(QStringLiteral("127.0.0.1"), start, stop, simul, timeout);
     QCOMPARE(w.Status(), message);
     QVERIFY(w.Idle());
     QVERIFY(!w.tab->Ani3->Active());

@@ -66,6 +66,8 @@ struct ScanSettings {
     int maxPending = 1;
     bool viewData = true;
     bool chargenProtect = true;
+    // None of its own: an attempt to port 200 then lasts until the scan is stopped.
+    int attemptTimeoutMs = 0;
 };
 
 // A running scan; the worker frees itself, `life` outlives it.
@@ -100,6 +102,7 @@ std::unique_ptr<Scan> StartScan(ScanView &view, const ScanSettings &settings) {
     worker->MaxPending = settings.maxPending;
     worker->ViewData = settings.viewData;
     worker->ChargenProtect = settings.chargenProtect;
+    worker->AttemptTimeoutMs = settings.attemptTimeoutMs;
     worker->List = &view.list;
     worker->DataMemo = &view.memo;
     worker->StatusBar = &view.bar;
@@ -171,6 +174,7 @@ private Q_SLOTS:
     void selfConnectIsNotOpen_data();
     void selfConnectIsNotOpen();
     void hostResolvedOnce();
+    void silentPortIsCountedAtTheEnd();
 };
 
 void TstPortScanWorker::initTestCase() {
@@ -524,6 +528,27 @@ void TstPortScanWorker::hostResolvedOnce() {
               [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     QCOMPARE(ports, (QStringList{"7", "9", "13", "19", "21", "25", "37"}));
     QCOMPARE(questions, 1);
+}
+
+// With a time-out of its own the scan passes port 200, which never answers,
+// ends by itself with the open row, and says in the status and the data log
+// that one port did not answer; the refused ones around it are not counted.
+void TstPortScanWorker::silentPortIsCountedAtTheEnd() {
+    const int heldTo200 = ConnectionsTo(200);
+    ScanView view;
+    ScanSettings settings;
+    settings.start = 195;
+    settings.stop = 205;
+    settings.maxPending = 16;
+    settings.attemptTimeoutMs = 300;
+    auto scan = StartScan(view, settings);
+    QTRY_VERIFY_WITH_TIMEOUT(scan->Ended(), kTimeout);
+    const QString note = QStringLiteral("1 port did not answer (filtered or host down)");
+    QCOMPARE(view.Status(), note);
+    QCOMPARE(view.MemoCount(note), 1);
+    QCOMPARE(view.Column(0), QStringList{"201"});
+    QCOMPARE(view.Gauge(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(ConnectionsTo(200), heldTo200, kTimeout);
 }
 
 QTEST_MAIN(TstPortScanWorker)
