@@ -1,6 +1,7 @@
 // Times one scan of the Port Scan tab, driven as a user would: host, range and
 // simultaneous connections typed in, Start clicked, then the tab back to idle.
-// Usage: portscan_bench SIMUL START STOP
+// Usage: portscan_bench SIMUL START STOP [HOST [ATTEMPT_TIMEOUT_MS]]
+// (host 127.0.0.1 and the time-out's default when not given)
 // Prints: simul=<n> ports=<n> seconds=<s> ports_per_s=<n> open=<n> peak_rss_kb=<n>
 // The window is shown (offscreen it still paints); QVX_BENCH_HIDDEN=1 leaves it
 // hidden, to tell the cost of painting from the rest.
@@ -37,7 +38,7 @@ long PeakRssKb() {
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s SIMUL START STOP\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SIMUL START STOP [HOST [ATTEMPT_TIMEOUT_MS]]\n", argv[0]);
         return 2;
     }
     TForm1 form;
@@ -48,7 +49,9 @@ int main(int argc, char *argv[]) {
         form.show();
     TPortScanTab *tab = form.TabSheet3;
     form.PageControl1->setCurrentWidget(tab);
-    tab->ScanCB->setEditText(QStringLiteral("127.0.0.1"));
+    tab->ScanCB->setEditText(argc > 4 ? QString::fromLatin1(argv[4]) : QStringLiteral("127.0.0.1"));
+    if (argc > 5)
+        tab->PortScanAttemptTimeout = QString::fromLatin1(argv[5]);
     tab->ScanStartVal->setText(QString::fromLatin1(argv[2]));
     tab->ScanStopVal->setText(QString::fromLatin1(argv[3]));
     tab->PortScanSimulConn = QString::fromLatin1(argv[1]);
