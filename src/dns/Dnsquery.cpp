@@ -59,7 +59,19 @@ quint16 TDnsQuery::Lookup(const QString &name, quint16 qtype) {
 void TDnsQuery::SendQuery() {
     m_responseLen = -1;
     m_open = false;
-    // A request still waiting for its answer is abandoned with its socket.
+    // The socket of the last request serves the next one to the same server:
+    // an answer still due to the last carries its ID and is dropped.
+    if (m_socket->State() == wsConnected && !m_socketFailed && m_socketAddr == m_addr &&
+        m_socketPort == m_port) {
+        m_open = true;
+        if (m_socket->Send(m_request.constData(), int(m_request.size())) >= 0 && !m_socketFailed)
+            return;
+        m_open = false;
+    }
+    // Otherwise a new socket, and a request still waiting for its answer is
+    // abandoned with the old one.
+    m_socketAddr = m_addr;
+    m_socketPort = m_port;
     m_socket->OnDataAvailable = nullptr;
     m_socket->Abort();
     m_socket->OnDataAvailable = [this](TWSocket *sender, int error) { WSocketDataAvailable(sender, error); };

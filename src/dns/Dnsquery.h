@@ -134,6 +134,9 @@ private:
     quint64 m_generation = 0;
     bool m_socketFailed = false;
     TWSocket *m_socket = nullptr;
+    // The server the socket was connected to.
+    QString m_socketAddr;
+    QString m_socketPort;
 };
 
 namespace dns {

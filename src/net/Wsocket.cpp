@@ -1214,8 +1214,14 @@ int TWSocket::Send(const void *data, int len) {
     const quint64 generation = d->Generation;
     if (!d->TryToSend() || d->Stale(alive, generation))
         return len;
-    if (d->SendBuffer.empty())
-        d->Post(WriteReadyType(), 0); // OnDataSent follows, never from inside Send
+    // OnDataSent follows, never from inside Send. With no handler there is no
+    // one to tell: a request-and-answer client then costs no extra event.
+    if (d->SendBuffer.empty()) {
+        if (OnDataSent)
+            d->Post(WriteReadyType(), 0);
+        else
+            d->DataSentDue = false;
+    }
     return len;
 }
 
