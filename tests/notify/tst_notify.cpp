@@ -492,6 +492,8 @@ void TstNotify::monitorNotification_data() {
     // clang-format off
     QTest::newRow("both-channels") << true  << true  << true  << 1;
     QTest::newRow("netsend-only")  << true  << false << true  << 1;
+    // Mail alone is enough to be told.
+    QTest::newRow("mail-only")     << false << true  << true  << 1;
     QTest::newRow("monitor-off")   << true  << true  << false << 0;
     QTest::newRow("no-channel")    << false << false << true  << 0;
     // clang-format on
