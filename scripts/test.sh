@@ -22,6 +22,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -D
 cmake --build build -j "$JOBS"
 echo "Smoke start of the release program (offscreen)"
 QT_QPA_PLATFORM=offscreen QVX_QUIT_AFTER_MS=500 timeout 30 build/src/QVX
+echo "The release build installed"
+bash tests/app/install-check.sh build example.quorvix.Quorvix
 
 cd build-tests
 ctest --output-on-failure -j "$JOBS" --timeout 600

@@ -3,6 +3,7 @@
 #include "cli/CliOutput.h"
 #include "cli/DnsCommand.h"
 #include "cli/Interrupt.h"
+#include "cli/NetStatCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/TimeCommand.h"
@@ -23,6 +24,7 @@ const char *const Overview =
     "  dns     Ask a DNS server for A, MX or PTR records\n"
     "  scan    Tell which TCP ports of a host accept connections\n"
     "  time    Ask time servers for the time; set the clock by their average\n"
+    "  netstat List the machine's connections and its IP, ICMP, TCP and UDP counters\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help, or a command's with 'quorvix <command> --help'\n"
@@ -56,7 +58,7 @@ int main(int argc, char *argv[]) {
     const std::map<QString, std::function<int(const QStringList &)>> commands{
         {QStringLiteral("whois"), cli::RunWhois}, {QStringLiteral("finger"), cli::RunFinger},
         {QStringLiteral("dns"), cli::RunDns},     {QStringLiteral("scan"), cli::RunScan},
-        {QStringLiteral("time"), cli::RunTime},
+        {QStringLiteral("time"), cli::RunTime},   {QStringLiteral("netstat"), cli::RunNetStat},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -120,9 +120,12 @@ void TPingTrackTab::PingTrackStartClick() {
         s.NBOfRepeat = s.WaitForRepeat = -1;
     }
     s.DoNotFragmentPaket = Host()->OptionChecked("IP Monitor", "DoNotFragPingTrack", false);
-    // Only with both options on, as the options page couples them.
-    if (Host()->OptionChecked("Notification", "NetSend", false) &&
-        Host()->OptionChecked("Notification", "NotifyIPTrack", false))
+    // Notify when the monitor's option is on and some channel can carry the
+    // text: a network message, a mail, or both. (E-mail alone must be enough:
+    // a user who chose only mail expects mail.)
+    const bool channel = Host()->OptionChecked("Notification", "NetSend", false) ||
+                         Host()->OptionChecked("Notification", "SMTP", false);
+    if (channel && Host()->OptionChecked("Notification", "NotifyIPTrack", false))
         number(Host()->OptionText("Notification", "NotifyIPTrackTimeout", QStringLiteral("10")),
                TIcmpField{"If timeout X times", 0, INT_MAX}, s.NotifyAfterTimeout);
     if (!problem.isEmpty()) {

@@ -57,11 +57,11 @@ bool TNetStatRefresh::ParseDelay(const QString &text, int *seconds) {
 }
 
 bool TNetStatRefresh::Failed() {
-    char message[256] = {};
-    if (U::GetNetStatError(message, int32_t(sizeof message)) == netstat::kNoError)
+    const QString message = U::NetStatErrorText();
+    if (message.isEmpty())
         return false;
     qCWarning(lcNetStat) << "statistics library call failed:" << message;
-    m_report.SetStatus(QString::fromLatin1(message));
+    m_report.SetStatus(message);
     return true;
 }
 
@@ -124,7 +124,7 @@ bool TNetStatRefresh::RefreshConnections() {
     }
     if (!batch.isEmpty())
         m_report.AddConnections(batch);
-    m_report.ConnectionsDone(CountLine(shown, total));
+    m_report.ConnectionsDone(shown, total);
     U::UnLockDATA();
     m_countdown.ConnCountdown = m_settings.AutoConn ? m_settings.ConnDelay : -1;
     return true;

@@ -21,8 +21,9 @@ public:
     // local port, its service, remote address, remote port, its service,
     // state), in the library's order; a refresh hands them over in batches.
     virtual void AddConnections(const QList<QStringList> &rows) = 0;
-    // The connection refresh is complete: `countLine` for the status panel.
-    virtual void ConnectionsDone(const QString &countLine) = 0;
+    // The connection refresh is complete: `shown` rows passed the filters of
+    // the `total` the library holds.
+    virtual void ConnectionsDone(int shown, int total) = 0;
     // Every row of one counter list: description, value(s), MIB name(s).
     virtual void ShowCounters(TCounterGroup group, const QList<QStringList> &rows) = 0;
     // A library call failed: its message for the status panel.

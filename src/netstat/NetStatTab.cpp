@@ -7,7 +7,6 @@
 #include "app/widgets/TStatusBar.h"
 #include "netstat/Thread_NetStat.h"
 #include "netstat/Usenetstatdll.h"
-#include "netstatlib/NetStatExports.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -122,16 +121,6 @@ QString TNetStatTab::ReadSettings(TNetStatSettings *settings) const {
     return {};
 }
 
-QString TNetStatTab::LibraryProblem() {
-    if (!Usenetstatdll::NetStatLibraryLoaded())
-        return QStringLiteral("Error : the statistics library ") + QLatin1String(netstat::kLibraryFileName) +
-               QStringLiteral(" could not be loaded");
-    if (const QStringList missing = Usenetstatdll::MissingNetStatExports(); !missing.isEmpty())
-        return QStringLiteral("Error : the statistics library ") + QLatin1String(netstat::kLibraryFileName) +
-               QStringLiteral(" lacks ") + missing.join(QStringLiteral(", "));
-    return {};
-}
-
 void TNetStatTab::NetStatStartClick() {
     if (!Host()->CheckStartInput(Tool(), nullptr, false, nullptr, nullptr, -1, nullptr))
         return;
@@ -141,7 +130,7 @@ void TNetStatTab::NetStatStartClick() {
     TNetStatSettings settings;
     QString refusal = ReadSettings(&settings);
     if (refusal.isEmpty() && !substitute)
-        refusal = LibraryProblem();
+        refusal = Usenetstatdll::NetStatLibraryProblem();
     if (!refusal.isEmpty()) {
         NetStatStatusBar->SetPanelText(StatusPanel, refusal);
         delete substitute;

@@ -42,10 +42,6 @@ public:
     void NetStatStartClick();
     void NetStatStopClick();
 
-    // Why a Start cannot go on with the bound library (not loaded, or
-    // exports missing); empty when it can.
-    static QString LibraryProblem();
-
 private:
     // Copies the options of a run; a message when a delay in use is no whole
     // number of seconds >= 0.

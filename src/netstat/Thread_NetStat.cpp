@@ -23,7 +23,8 @@ public:
     void AddConnections(const QList<QStringList> &rows) override {
         m_worker.Synchronize([this, &rows] { AppendConnectionRows(m_worker.LV_NETSTAT, rows); });
     }
-    void ConnectionsDone(const QString &countLine) override {
+    void ConnectionsDone(int shown, int total) override {
+        const QString countLine = TNetStatRefresh::CountLine(shown, total);
         m_worker.Synchronize([this, &countLine] {
             RestoreUserSort(m_worker.LV_NETSTAT);
             if (m_worker.StatusBar)
@@ -48,11 +49,9 @@ Thread_NetStat::Thread_NetStat(const TNetStatSettings &settings, QObject *parent
     if (U::INITDATA && U::GetNetStatError) {
         U::INITDATA();
         m_dataCreated = true;
-        char message[256] = {};
-        if (U::GetNetStatError(message, int32_t(sizeof message)) != netstat::kNoError) {
-            m_initError = QString::fromLatin1(message);
+        m_initError = U::NetStatErrorText();
+        if (!m_initError.isEmpty())
             qCWarning(lcNetStat) << "INITDATA failed:" << m_initError;
-        }
     }
 }
 

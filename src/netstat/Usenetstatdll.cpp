@@ -85,4 +85,21 @@ QStringList MissingNetStatExports() {
     return missing;
 }
 
+QString NetStatLibraryProblem() {
+    const QString library =
+        QStringLiteral("Error : the statistics library ") + QLatin1String(netstat::kLibraryFileName);
+    if (!NetStatLibraryLoaded())
+        return library + QStringLiteral(" could not be loaded");
+    if (const QStringList missing = MissingNetStatExports(); !missing.isEmpty())
+        return library + QStringLiteral(" lacks ") + missing.join(QStringLiteral(", "));
+    return {};
+}
+
+QString NetStatErrorText() {
+    char message[256] = {};
+    if (GetNetStatError(message, int32_t(sizeof message)) == netstat::kNoError)
+        return {};
+    return QString::fromLatin1(message);
+}
+
 } // namespace Usenetstatdll

@@ -41,5 +41,11 @@ bool LoadAllNetStatFunctionsFrom(const QString &directory);
 // Whether a library was loaded, and the names of the exports left empty.
 bool NetStatLibraryLoaded();
 QStringList MissingNetStatExports();
+// Why the bound library cannot serve (not loaded, or exports missing), as a
+// message for the user; empty when it can.
+QString NetStatLibraryProblem();
+// The message of the failure of this thread's last export call, empty when
+// that call succeeded. The library must be bound.
+QString NetStatErrorText();
 
 } // namespace Usenetstatdll

@@ -2,7 +2,8 @@
 # Installs the build into a temporary DESTDIR and checks what a desktop finds
 # there: the program, its menu entry (valid by desktop-file-validate), the
 # icons under the application's identifier, the run-time libraries and the
-# version history, which the installed program then reads from its data folder.
+# version history, which the installed program then reads from its data folder;
+# and the command line with its completion, finding the same libraries.
 # Usage: install-check.sh <build folder> <application id>
 set -euo pipefail
 build=$1
@@ -21,8 +22,8 @@ trap 'rm -rf "$dest"' EXIT
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 root="$dest/usr"
 
-expected=(bin/QVX "share/applications/$app_id.desktop" "share/icons/hicolor/scalable/apps/$app_id.svg"
-  share/quorvix/Info.rtf)
+expected=(bin/QVX bin/quorvix share/bash-completion/completions/quorvix "share/applications/$app_id.desktop"
+  "share/icons/hicolor/scalable/apps/$app_id.svg" share/quorvix/Info.rtf)
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
@@ -34,11 +35,25 @@ done
 # path names.
 libraries=$(find "$root" -path '*/quorvix/*.so')
 [ -n "$libraries" ] || { echo "FAIL: no run-time library installed" >&2; exit 1; }
-runpath=$(readelf -d "$root/bin/QVX" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-folder=$(realpath -m "$(tr ':' '\n' <<<"${runpath//\$ORIGIN/$root/bin}" | head -n 1)")
-for library in $libraries; do
-  [ "$(dirname "$library")" = "$folder" ] || { echo "FAIL: $library is not on the run path $runpath" >&2; exit 1; }
+for program in QVX quorvix; do
+  runpath=$(readelf -d "$root/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  folder=$(realpath -m "$(tr ':' '\n' <<<"${runpath//\$ORIGIN/$root/bin}" | head -n 1)")
+  for library in $libraries; do
+    [ "$(dirname "$library")" = "$folder" ] ||
+      { echo "FAIL: $library is not on the run path $runpath of $program" >&2; exit 1; }
+  done
 done
+# The installed command line finds the statistics library there, and the
+# library its agent (this only reads the machine's tables). Not in a sanitized
+# build: AddressSanitizer's dlopen stands in for the program's own, so the
+# loader reads the sanitizer's run path instead (scripts/test.sh runs this
+# check on the release build).
+if readelf -d "$root/bin/quorvix" | grep -q 'libasan'; then
+  echo "note: sanitized build, the installed quorvix is not run"
+elif ! "$root/bin/quorvix" netstat --json >/dev/null; then
+  echo "FAIL: the installed quorvix netstat did not run" >&2
+  exit 1
+fi
 
 entry="$root/share/applications/$app_id.desktop"
 desktop-file-validate "$entry"

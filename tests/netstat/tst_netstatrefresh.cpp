@@ -46,7 +46,7 @@ struct TRecorder final : TNetStatReport {
         calls << QStringLiteral("rows %1").arg(rows.size());
         connections += rows;
     }
-    void ConnectionsDone(const QString &countLine) override { calls << countLine; }
+    void ConnectionsDone(int shown, int total) override { calls << TNetStatRefresh::CountLine(shown, total); }
     void ShowCounters(TCounterGroup group, const QList<QStringList> &rows) override {
         calls << QStringLiteral("counters %1").arg(int(group));
         counters[group] = rows;

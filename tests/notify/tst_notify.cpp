@@ -2,6 +2,11 @@
 #include "app/OptionForm.h"
 #include "app/SysHelpers.h"
 #include "app/TForm1.h"
+#include "app/ToolController.h"
+#include "app/ToolThread.h"
+#include "app/widgets/TListView.h"
+#include "icmp/PingTrack.h"
+#include "icmp/PingTrackTab.h"
 #include "notify/NetSendClient.h"
 #include "notify/Notification.h"
 #include "notify/NotifySenders.h"
@@ -15,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,7 +30,8 @@
 // Both notification channels against real receivers in the test's namespace:
 // Samba's smbd for network messages (tests/peers/peer-smbd.sh), aiosmtpd for
 // mail (peer-aiosmtpd.sh), a veth network where 203.0.113.99 never answers
-// (peer-blackhole.sh), and the scripted servers for a silent peer.
+// (peer-blackhole.sh), and the scripted servers for a silent peer. The IP
+// monitor pings through the echo service copied beside this program.
 namespace {
 
 struct TMail {
@@ -117,6 +124,8 @@ private Q_SLOTS:
     void unreachable_data();
     void unreachable();
     void stopDuringSend();
+    void monitorNotification_data();
+    void monitorNotification();
 
 private:
     QLineEdit *Edit(const char *name) const;
@@ -473,6 +482,79 @@ void TstNotify::stopDuringSend() {
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(qvx::PendingNotificationSenders(), 0);
     qvx::SetNotificationWaits(1500, 3000);
+}
+
+void TstNotify::monitorNotification_data() {
+    QTest::addColumn<bool>("netSend");
+    QTest::addColumn<bool>("smtp");
+    QTest::addColumn<bool>("notifyMonitor");
+    QTest::addColumn<int>("notifications"); // as many messages with netSend, mails with smtp
+    // clang-format off
+    QTest::newRow("both-channels") << true  << true  << true  << 1;
+    QTest::newRow("netsend-only")  << true  << false << true  << 1;
+    // Mail alone is enough to be told.
+    QTest::newRow("mail-only")     << false << true  << true  << 1;
+    QTest::newRow("monitor-off")   << true  << true  << false << 0;
+    QTest::newRow("no-channel")    << false << false << true  << 0;
+    // clang-format on
+}
+
+// The IP monitor tab watching 203.0.113.99, which never answers, two rounds a
+// second apart with the threshold at 2: one notification, through the
+// channels the options name, to smbd and to aiosmtpd.
+void TstNotify::monitorNotification() {
+    QFETCH(bool, netSend);
+    QFETCH(bool, smtp);
+    QFETCH(bool, notifyMonitor);
+    QFETCH(int, notifications);
+    SetChannels(netSend, smtp);
+    Edit("NetSendHost")->setText(QStringLiteral("127.0.0.1"));
+    FillSmtp(QStringLiteral("127.0.0.1"), QString(), QStringLiteral("monitor@qvx.test"),
+             QStringLiteral("admin@qvx.test"));
+    auto *notifyBox = m_options->findChild<QCheckBox *>(QStringLiteral("NotifyIPTrack"));
+    if (notifyBox->isChecked() != notifyMonitor)
+        notifyBox->click();
+    Edit("NotifyIPTrackTimeout")->setText(QStringLiteral("2"));
+    QVERIFY(m_options->findChild<QCheckBox *>(QStringLiteral("RepeatPingTrack"))->isChecked());
+    m_options->findChild<QRadioButton *>(QStringLiteral("PingTrackNBRepeat"))->click();
+    Edit("PingTrackRepeatNB")->setText(QStringLiteral("2"));
+    Edit("PingTrackRepeatDelay")->setText(QStringLiteral("1"));
+
+    TPingTrackTab *tab = m_main->TabSheet14;
+    tab->lvPingTrack->ClearRows();
+    tab->PingTrackPingT->setText(QStringLiteral("300"));
+    tab->PingTrackServer->setText(QStringLiteral("203.0.113.99"));
+    tab->PingTrackADDSERV->click();
+    const qsizetype mailsBefore = Mails().size();
+    const qsizetype messagesBefore = Messages().size();
+    QSignalSpy notified(TNotification::Instance(), &TNotification::Notified);
+    tab->PingTrackStart->click();
+    TToolThread *worker = m_main->Controller->Worker(TTool::PingTrack);
+    QVERIFY(worker);
+    const std::shared_ptr<TWorkerLife> life = worker->Life();
+    QTRY_VERIFY_WITH_TIMEOUT(life->Ended(), 10000);
+    QCOMPARE(tab->lvPingTrack->Cell(0, int(TPingTrackColumn::Error)), QStringLiteral("2"));
+
+    const QString text =
+        QStringLiteral("203.0.113.99 [203.0.113.99] Is unreacheable since 2 seconds (2 Pings where sended)");
+    QCOMPARE(notified.size(), notifications);
+    if (notifications > 0)
+        QCOMPARE(notified.at(0).at(0).toString(), text);
+    const int messages = netSend ? notifications : 0;
+    const int mails = smtp ? notifications : 0;
+    QTRY_COMPARE_WITH_TIMEOUT(Messages().size(), messagesBefore + messages, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Mails().size(), mailsBefore + mails, 5000);
+    WaitSendersEnd(5000);
+    QCOMPARE(Messages().size(), messagesBefore + messages);
+    QCOMPARE(Mails().size(), mailsBefore + mails);
+    if (messages > 0) {
+        QCOMPARE(Messages().last().Text, text);
+        QCOMPARE(Messages().last().From, QStringLiteral("Quorvix"));
+    }
+    if (mails > 0) {
+        QCOMPARE(Mails().last().Header.at(2), QByteArray("Subject: ") + text.toUtf8());
+        QCOMPARE(Mails().last().Body, QList<QByteArray>{text.toUtf8()});
+    }
 }
 
 QTEST_MAIN(TstNotify)

@@ -1,0 +1,262 @@
+#include "cli/NetStatCommand.h"
+
+#include "app/ResultExport.h"
+#include "cli/CliOutput.h"
+#include "cli/CommandLine.h"
+#include "cli/Interrupt.h"
+#include "netstat/NetStatRefresh.h"
+#include "netstat/Usenetstatdll.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonValue>
+#include <QMap>
+#include <QTimer>
+
+namespace U = Usenetstatdll;
+
+namespace cli {
+namespace {
+
+// The tab's refresh period at the program's first run.
+constexpr int kDefaultIntervalSeconds = 10;
+
+struct TGroupName {
+    TCounterGroup Group;
+    const char *Key;   // JSON
+    const char *Title; // human form
+};
+
+// In the order of the tab's pages.
+constexpr TGroupName kGroups[] = {{TCounterGroup::IP, "ip", "IP"},
+                                  {TCounterGroup::TCP, "tcp", "TCP"},
+                                  {TCounterGroup::UDP, "udp", "UDP"},
+                                  {TCounterGroup::ICMP, "icmp", "ICMP"}};
+
+// A counter's value text (signed or unsigned, as the tab shows it) as a JSON number.
+QJsonValue CounterNumber(const QString &text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? QJsonValue(value) : QJsonValue(text);
+}
+
+// The blanks that padding leaves at the end of a table line.
+QString WithoutTrailingBlanks(QString line) {
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    return line;
+}
+
+// Collects the rows of one snapshot as the refresh hands them over, and
+// prints the snapshot whole once it is complete.
+class TNetStatPrinter final : public TNetStatReport {
+public:
+    explicit TNetStatPrinter(bool json) : m_json(json) {}
+
+    void ClearConnections() override { m_connections.clear(); }
+    void AddConnections(const QList<QStringList> &rows) override { m_connections += rows; }
+    void ConnectionsDone(int shown, int total) override {
+        m_shown = shown;
+        m_total = total;
+    }
+    void ShowCounters(TCounterGroup group, const QList<QStringList> &rows) override {
+        m_counters[group] = rows;
+    }
+    void SetStatus(const QString &text) override { m_status = text; }
+
+    QString StatusText() const { return m_status; }
+
+    void PrintSnapshot(int number, int count) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (m_json)
+            PrintJsonSnapshot(number, now);
+        else
+            PrintHumanSnapshot(number, count, now);
+    }
+
+private:
+    void PrintJsonSnapshot(int number, const QDateTime &now) const {
+        for (const QStringList &row : m_connections)
+            PrintJson({{QStringLiteral("type"), QStringLiteral("connection")},
+                       {QStringLiteral("snapshot"), number},
+                       {QStringLiteral("protocol"), row.value(0)},
+                       {QStringLiteral("local_address"), row.value(1)},
+                       {QStringLiteral("local_port"), row.value(2).toInt()},
+                       {QStringLiteral("local_service"), row.value(3)},
+                       {QStringLiteral("remote_address"), row.value(4)},
+                       {QStringLiteral("remote_port"), row.value(5).toInt()},
+                       {QStringLiteral("remote_service"), row.value(6)},
+                       {QStringLiteral("state"), row.value(7)}});
+        for (const TGroupName &g : kGroups) {
+            const auto counter = [&](const QString &name, const QString &description, const QString &value) {
+                PrintJson({{QStringLiteral("type"), QStringLiteral("counter")},
+                           {QStringLiteral("snapshot"), number},
+                           {QStringLiteral("group"), QLatin1String(g.Key)},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("description"), description},
+                           {QStringLiteral("value"), CounterNumber(value)}});
+            };
+            for (const QStringList &row : m_counters.value(g.Group)) {
+                if (g.Group != TCounterGroup::ICMP) {
+                    counter(row.value(2), row.value(0), row.value(1));
+                    continue;
+                }
+                // The tab's ICMP row pairs a received counter with its sent one.
+                const QStringList names = row.value(3).split(QStringLiteral(" / "));
+                counter(names.value(0), row.value(0), row.value(1));
+                counter(names.value(1), row.value(0), row.value(2));
+            }
+        }
+        PrintJson({{QStringLiteral("type"), QStringLiteral("snapshot")},
+                   {QStringLiteral("snapshot"), number},
+                   {QStringLiteral("time"), now.toUTC().toString(Qt::ISODate)},
+                   {QStringLiteral("connections_shown"), m_shown},
+                   {QStringLiteral("connections_total"), m_total}});
+    }
+
+    void PrintHumanSnapshot(int number, int count, const QDateTime &now) const {
+        if (count > 1)
+            PrintLine(QStringLiteral("Snapshot ") + QString::number(number) + QStringLiteral(" of ") +
+                      QString::number(count) + QStringLiteral(", ") +
+                      now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\n'));
+        PrintTable(QStringLiteral("Connections"),
+                   {QStringLiteral("Protocol"), QStringLiteral("Local IP"), QStringLiteral("Port"),
+                    QStringLiteral("Service Name"), QStringLiteral("Distant IP"), QStringLiteral("Port"),
+                    QStringLiteral("Service Name"), QStringLiteral("State")},
+                   m_connections);
+        PrintLine(TNetStatRefresh::CountLine(m_shown, m_total));
+        for (const TGroupName &g : kGroups) {
+            PrintLine(QString());
+            PrintTable(QLatin1String(g.Title),
+                       g.Group == TCounterGroup::ICMP
+                           ? QStringList{QStringLiteral("Property"), QStringLiteral("Received"),
+                                         QStringLiteral("Sent"), QStringLiteral("(OS Name)")}
+                           : QStringList{QStringLiteral("Property"), QStringLiteral("Value"),
+                                         QStringLiteral("(OS Name)")},
+                       m_counters.value(g.Group));
+        }
+        PrintLine(QString());
+    }
+
+    static void PrintTable(const QString &title, const QStringList &captions,
+                           const QList<QStringList> &rows) {
+        PrintLine(title);
+        for (const QString &line : qvx::FormatListLines(captions, rows))
+            PrintLine(WithoutTrailingBlanks(line));
+    }
+
+    const bool m_json;
+    QList<QStringList> m_connections;
+    int m_shown = 0;
+    int m_total = 0;
+    QMap<TCounterGroup, QList<QStringList>> m_counters;
+    QString m_status;
+};
+
+// Waits `seconds` unless Ctrl-C comes first; false when it came.
+bool WaitSeconds(int seconds) {
+    if (seconds > 0 && !InterruptRequested()) {
+        const QDeadlineTimer deadline(qint64(seconds) * 1000);
+        QEventLoop loop;
+        // Ctrl-C wakes the loop through the interrupt's pipe; this sees it.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (InterruptRequested() || deadline.hasExpired())
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
+    }
+    return !InterruptRequested();
+}
+
+} // namespace
+
+int RunNetStat(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Lists the machine's IPv4 TCP connections and UDP listeners, and its IP, ICMP, TCP and UDP "
+        "counters, as the Net Stats tab shows them (through the statistics library QVX_NetStat). "
+        "With --count, takes that many snapshots, --interval seconds apart."));
+    parser.addPositionalArgument(QStringLiteral("netstat"), QString(), QStringLiteral("netstat"));
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("Number of snapshots to take (default 1)."),
+                                   QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption interval(
+        QStringLiteral("interval"),
+        QStringLiteral("Seconds between two snapshots, with --count (default 10)."), QStringLiteral("s"),
+        QString::number(kDefaultIntervalSeconds));
+    const QCommandLineOption filterIP(
+        QStringLiteral("filter-ip"),
+        QStringLiteral("Don't list connections whose local address is 0.0.0.0."));
+    const QCommandLineOption filterPort(QStringLiteral("filter-port"),
+                                        QStringLiteral("Don't list connections whose local port is 0."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
+    parser.addOptions({count, interval, filterIP, filterPort, json});
+    if (const int status = ParseCommand(parser, arguments, 0, 0); status >= 0)
+        return status;
+
+    // Every check before the library is touched.
+    bool ok = false;
+    const int snapshots = parser.value(count).trimmed().toInt(&ok);
+    if (!ok || snapshots < 1)
+        return UsageError(
+            QStringLiteral("Error : the count must be a whole number of snapshots, at least 1"));
+    // A period alone would mean snapshots without end.
+    if (parser.isSet(interval) && !parser.isSet(count))
+        return UsageError(QStringLiteral("Error : give --count with --interval (the number of snapshots)"));
+    int seconds = 0;
+    if (!TNetStatRefresh::ParseDelay(parser.value(interval), &seconds))
+        return UsageError(
+            QStringLiteral("Error : the interval must be a whole number of seconds (0 or more)"));
+    TNetStatSettings settings;
+    settings.FilterIP = parser.isSet(filterIP);
+    settings.FilterPort = parser.isSet(filterPort);
+    const bool asJson = parser.isSet(json);
+
+    TNetStatPrinter printer(asJson);
+    int taken = 0;
+    U::LoadAllNetStatFunctions();
+    QString problem = U::NetStatLibraryProblem();
+    if (problem.isEmpty()) {
+        U::INITDATA();
+        problem = U::NetStatErrorText();
+        TNetStatRefresh refresh(printer, settings);
+        for (int number = 1; problem.isEmpty() && number <= snapshots; ++number) {
+            if (number > 1 && !WaitSeconds(seconds))
+                break;
+            if (!refresh.RefreshConnections() || !refresh.RefreshStatistics()) {
+                problem = printer.StatusText();
+                break;
+            }
+            printer.PrintSnapshot(number, snapshots);
+            ++taken;
+            if (InterruptRequested())
+                break;
+        }
+        U::FREEDATA();
+    }
+
+    const bool interrupted = InterruptRequested();
+    const int status = interrupted ? ExitInterrupted : problem.isEmpty() ? ExitDone : ExitNoResult;
+    if (!problem.isEmpty())
+        PrintError(problem);
+    if (asJson)
+        PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
+                   {QStringLiteral("command"), QStringLiteral("netstat")},
+                   {QStringLiteral("count"), snapshots},
+                   {QStringLiteral("interval_s"), seconds},
+                   {QStringLiteral("filter_ip"), settings.FilterIP},
+                   {QStringLiteral("filter_port"), settings.FilterPort},
+                   {QStringLiteral("snapshots"), taken},
+                   {QStringLiteral("status"), problem},
+                   {QStringLiteral("interrupted"), interrupted},
+                   {QStringLiteral("exit"), status}});
+    else if (interrupted)
+        PrintLine(QString::number(taken) + QStringLiteral(" of ") + QString::number(snapshots) +
+                  QStringLiteral(" snapshots taken, interrupted"));
+    return status;
+}
+
+} // namespace cli
