@@ -9,5 +9,9 @@
 // without a wake-up is seen within that time.
 void ServeEventsUntil(const std::function<bool()> &done, const std::function<bool()> &stop, int sliceMs = 50);
 
+// Serves the calling thread's events for `ms` milliseconds, or until `stop`
+// holds, which is checked at least every `sliceMs`.
+void ServeEventsFor(int ms, const std::function<bool()> &stop, int sliceMs = 50);
+
 // Dispatches what is already waiting for the calling thread, without blocking.
 void ServePendingEvents();

@@ -20,6 +20,11 @@ inline constexpr TIcmpField IcmpTimeoutField{"Timeout (ms)", 1, INT_MAX};
 inline constexpr TIcmpField IcmpTtlField{"TTL", 1, 255};
 inline constexpr TIcmpField IcmpCountField{"Number of ping to do", 1, INT_MAX};
 inline constexpr TIcmpField IcmpMaxHopsField{"Maximum number of hops", 1, 255};
+// Settings of the command line only: the pause between two echoes (the tab
+// sends the next at once), and the probes a trace sends to each hop (the tab
+// one; the cap keeps a run's records small).
+inline constexpr TIcmpField IcmpIntervalField{"Interval (ms)", 0, INT_MAX};
+inline constexpr TIcmpField IcmpProbesField{"Probes per hop", 1, 1000};
 
 // The decimal number in `text` (blanks around it allowed) when it lies in the
 // field's range; otherwise nothing, and `message` names the field and range.

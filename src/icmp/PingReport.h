@@ -12,6 +12,19 @@ inline constexpr quint32 PingGraphRed = 0xFF0000;
 inline constexpr int PingImageReply = 15;
 inline constexpr int PingImageLost = 16;
 
+// One echo as numbers, for a reader that keeps its own account of the run.
+struct TPingEcho {
+    qint64 Ordinal = 0;
+    QString Address; // the target's dotted address
+    QString From;    // who answered or reported ("" when nothing came back)
+    bool Replied = false;
+    quint32 RoundTripTime = 0; // ms
+    int DataSize = 0;          // bytes of the reply's data
+    int Ttl = 0;               // the TTL that was sent
+    int Status = 0;
+    QString StatusText;
+};
+
 // Where a ping run reports, one call per change, in the order the changes
 // happen. A worker turns each call into one main-thread step; a test or a
 // command-line tool records or prints them.
@@ -34,4 +47,7 @@ public:
     virtual void AddGraphPoint(quint32 rgb, int value) = 0;
     // Scrolls and repaints the graph, also when no point was added.
     virtual void UpdateGraph() = 0;
+    // After the calls above of one echo: the same echo as numbers. The tab
+    // has all it shows already and ignores it.
+    virtual void EchoDone(const TPingEcho &) {}
 };

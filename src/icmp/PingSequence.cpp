@@ -2,9 +2,12 @@
 
 #include "app/LogCategories.h"
 #include "icmp/EventWait.h"
+#include "icmp/IcmpAddress.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/Ping.h"
 #include "icmp/PingStatistics.h"
+
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -14,7 +17,8 @@ bool CheckSettings(const TPingSettings &s, QString *message) {
     return CheckIcmpRange(s.PingSize, IcmpSizeField, message) &&
            CheckIcmpRange(s.PingTimeOut, IcmpTimeoutField, message) &&
            CheckIcmpRange(s.TimeToLive, IcmpTtlField, message) &&
-           CheckIcmpRange(s.NBofPingToDo, IcmpCountField, message);
+           CheckIcmpRange(s.NBofPingToDo, IcmpCountField, message) &&
+           CheckIcmpRange(s.IntervalMs, IcmpIntervalField, message);
 }
 
 } // namespace
@@ -72,16 +76,37 @@ bool TPingSequence::Run(const TPingSettings &settings, const std::function<bool(
     ping->SetAddress(address);
 
     const qint64 count = settings.NBofPingToDo;
+    QElapsedTimer sent;
     for (qint64 remaining = count; remaining > 0;) {
+        sent.start();
         const int replies = ping->Ping();
-        statistics.HandleEcho(count - remaining + 1, replies, ping->GetReply(), ping->GetHostIP(),
-                              ping->GetTTL(), settings.PingTimeOut);
+        const qint64 ordinal = count - remaining + 1;
+        statistics.HandleEcho(ordinal, replies, ping->GetReply(), ping->GetHostIP(), ping->GetTTL(),
+                              settings.PingTimeOut);
+        ReportEcho(*ping, ordinal, replies);
         --remaining;
         m_report.SetGauge(int(100 - remaining * 100 / count));
+        if (remaining > 0 && !stopped() && settings.IntervalMs > 0)
+            ServeEventsFor(int(qMax<qint64>(0, settings.IntervalMs - sent.elapsed())), stopped);
         if (remaining == 0 || stopped()) {
             m_report.SetStatus(QString());
             break;
         }
     }
     return true;
+}
+
+void TPingSequence::ReportEcho(const TPing &ping, qint64 ordinal, int replies) {
+    const QvxIcmpEchoReply reply = ping.GetReply();
+    TPingEcho echo;
+    echo.Ordinal = ordinal;
+    echo.Address = ping.GetHostIP();
+    echo.From = reply.Address != 0 ? DottedAddress(reply.Address) : QString();
+    echo.Replied = replies > 0;
+    echo.RoundTripTime = reply.RoundTripTime;
+    echo.DataSize = reply.DataSize;
+    echo.Ttl = ping.GetTTL();
+    echo.Status = ping.GetErrorCode();
+    echo.StatusText = ping.GetErrorString();
+    m_report.EchoDone(echo);
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TPing;
+
 // The settings of one ping run, as the Start handler copies them.
 struct TPingSettings {
     QString Host;
@@ -15,6 +17,9 @@ struct TPingSettings {
     int TimeToLive = 64;
     int NBofPingToDo = 20;
     bool DoNotFragmentPaket = false;
+    // Milliseconds from one echo's send to the next one's (the tab: 0, the
+    // next echo goes as soon as the last one ended).
+    int IntervalMs = 0;
     // True: Host is already a dotted address from the DNS cache. False: the
     // run looks Host up itself, on its own thread.
     bool UseDNSCache = true;
@@ -23,7 +28,8 @@ struct TPingSettings {
 // A ping run: builds its ping component on the calling thread, resolves the
 // host when the cache was not used, then sends the echoes one after the other
 // in a loop, reporting every change through TPingReport. Stop is looked at
-// while the lookup runs and after every echo (the echo in flight completes).
+// while the lookup runs, after every echo (the echo in flight completes) and
+// during the pause between two echoes.
 //
 // A worker drives it from its own thread: Run(settings) with a report whose
 // calls are main-thread steps, `stop` its terminate request; Succeeded is the
@@ -39,6 +45,8 @@ public:
     bool Run(const TPingSettings &settings, const std::function<bool()> &stop);
 
 private:
+    void ReportEcho(const TPing &ping, qint64 ordinal, int replies);
+
     TPingReport &m_report;
     QLocale m_locale;
 };

@@ -1,8 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QtGlobal>
 
-// One row of a trace: a hop as its probe found it.
+// The name a row gets when the trace ended before its reverse lookup did.
+inline constexpr char TraceNameNotPerformed[] = "Reverse DNS not performed";
+
+// One probe of a hop.
+struct TTraceProbe {
+    // Anything came back: the target's reply or a router's report.
+    bool Answered = false;
+    quint32 RoundTripTime = 0; // ms, when answered
+    QString ReplyingAddress;   // dotted; "0.0.0.0" when nobody answered
+    QString ErrorText;
+};
+
+// One row of a trace: a hop as its probes found it. The texts are those of
+// the hop's first probe that reached the target, else of its first that got
+// an answer, else of its last.
 struct TTraceHop {
     // Names the row for later changes; rows are numbered from 0 in the order
     // the trace adds them, whatever happened to the list meanwhile (a Clear).
@@ -12,6 +28,10 @@ struct TTraceHop {
     QString Hostname;
     QString Time;
     QString ErrorMessage;
+    bool DestinationReached = false;
+    // Every probe sent to this hop, in order (none when the host could not
+    // be looked up).
+    QList<TTraceProbe> Probes;
 };
 
 // Where a trace reports. A worker turns each call into one main-thread step

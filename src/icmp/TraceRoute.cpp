@@ -7,6 +7,8 @@
 #include "icmp/SimplePing.h"
 #include "net/Wsocket.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
@@ -14,7 +16,8 @@ const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
 bool CheckSettings(const TTraceSettings &s, QString *message) {
     return CheckIcmpRange(s.PingSize, IcmpSizeField, message) &&
            CheckIcmpRange(s.PingTimeOut, IcmpTimeoutField, message) &&
-           CheckIcmpRange(s.MaxNBofHOP, IcmpMaxHopsField, message);
+           CheckIcmpRange(s.MaxNBofHOP, IcmpMaxHopsField, message) &&
+           CheckIcmpRange(s.ProbesPerHop, IcmpProbesField, message);
 }
 
 } // namespace
@@ -29,9 +32,11 @@ bool TTraceRoute::Run(const TTraceSettings &settings, const std::function<bool()
     m_rows = m_pending = 0;
     m_loop = true;
     m_succeeded = false;
+    m_outcome.clear();
     QString problem;
     std::unique_ptr<TPing> ping;
     if (!CheckSettings(settings, &problem) || !(ping = TPing::Create(&problem))) {
+        m_outcome = problem;
         m_report.SetStatus(problem);
         return false;
     }
@@ -51,10 +56,18 @@ bool TTraceRoute::Run(const TTraceSettings &settings, const std::function<bool()
         request.PingTimeOut = settings.PingTimeOut;
         request.TimeToLive = hop;
         request.IsTracert = true;
-        const TSimplePingResult result = probe.Run(request, stopped);
+        QList<TSimplePingResult> results;
+        while (results.size() < settings.ProbesPerHop && !stopped()) {
+            results << probe.Run(request, stopped);
+            // Nothing was sent without the host's address: no use asking again.
+            if (!results.last().Probed)
+                break;
+            if (results.size() < settings.ProbesPerHop)
+                ServePendingEvents(); // names that came in meanwhile
+        }
         if (stopped())
-            break; // the probe in flight adds no row
-        HopDone(hop, result);
+            break; // the hop in flight adds no row
+        HopDone(hop, results);
         ServePendingEvents(); // names that came in meanwhile
     }
     if (!stopped() && m_pending > 0) {
@@ -67,32 +80,46 @@ bool TTraceRoute::Run(const TTraceSettings &settings, const std::function<bool()
     return m_succeeded;
 }
 
-void TTraceRoute::HopDone(int hop, const TSimplePingResult &probe) {
+void TTraceRoute::HopDone(int hop, const QList<TSimplePingResult> &probes) {
+    // The probe whose texts the row shows: one that reached the target, else
+    // one that got an answer, else the last.
+    auto shown = std::find_if(probes.begin(), probes.end(),
+                              [](const TSimplePingResult &probe) { return probe.DestinationReached; });
+    if (shown == probes.end())
+        shown = std::find_if(probes.begin(), probes.end(),
+                             [](const TSimplePingResult &probe) { return probe.Answered; });
+    if (shown == probes.end())
+        shown = probes.end() - 1;
     TTraceHop row;
     row.Row = m_rows++;
     row.Hop = hop;
-    if (probe.Probed) {
-        row.IPAddress = probe.ReplyingAddress;
-        row.Hostname = WaitingForName;
+    if (shown->Probed) {
+        row.IPAddress = shown->ReplyingAddress;
+        row.Hostname = m_settings.ReverseNames ? WaitingForName : QString();
         // "Timeout" only when nothing came back; a router that reported shows its time.
-        row.Time = probe.Answered ? QString::number(probe.RoundTripTime) + QStringLiteral(" ms")
-                                  : QStringLiteral("Timeout");
-        row.ErrorMessage = probe.ErrorText;
+        row.Time = shown->Answered ? QString::number(shown->RoundTripTime) + QStringLiteral(" ms")
+                                   : QStringLiteral("Timeout");
+        row.ErrorMessage = shown->ErrorText;
+        row.DestinationReached = shown->DestinationReached;
+        for (const TSimplePingResult &probe : probes)
+            row.Probes.append({probe.Answered, probe.RoundTripTime, probe.ReplyingAddress, probe.ErrorText});
     } else {
         // The probe could not look the host up: nothing was sent, no address
         // to look up in reverse.
         row.ErrorMessage = QStringLiteral("Host '") + m_settings.Host + QStringLiteral("' not found");
     }
     m_report.AddHop(row);
-    if (probe.Probed)
+    if (shown->Probed && m_settings.ReverseNames)
         StartReverseLookup(row.Row, row.IPAddress);
-    if (probe.DestinationReached) {
-        m_report.SetStatus(QStringLiteral("Host reached..."));
+    if (row.DestinationReached) {
+        m_outcome = QStringLiteral("Host reached...");
+        m_report.SetStatus(m_outcome);
         m_loop = false;
         m_succeeded = true;
     } else if (hop >= m_settings.MaxNBofHOP) {
-        m_report.SetStatus(QStringLiteral("Maximum number of HOPs reached (") +
-                           QString::number(m_settings.MaxNBofHOP) + QLatin1Char(')'));
+        m_outcome = QStringLiteral("Maximum number of HOPs reached (") +
+                    QString::number(m_settings.MaxNBofHOP) + QLatin1Char(')');
+        m_report.SetStatus(m_outcome);
         m_loop = false;
     }
 }
@@ -131,7 +158,7 @@ void TTraceRoute::EndLookups() {
         if (m_awaiting[row]) {
             m_awaiting[row] = false;
             socket->OnDnsLookupDone = nullptr;
-            m_report.SetHostname(row, QStringLiteral("Reverse DNS not performed"));
+            m_report.SetHostname(row, QString::fromLatin1(TraceNameNotPerformed));
         }
         socket->Close();
     }

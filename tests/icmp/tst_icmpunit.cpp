@@ -3,6 +3,7 @@
 #include "icmp/IcmpErrors.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/PingStatistics.h"
+#include "icmp/RoundTripStatistics.h"
 #include "platform/icmp/IcmpPacket.h"
 
 #include <QtTest>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void statistics();
     void statisticsThreeEchoesSecondLost();
     void statisticsRowsAndBars();
+    void roundTrips_data();
+    void roundTrips();
     void inputRanges_data();
     void inputRanges();
     void dottedAddress_data();
@@ -184,6 +187,41 @@ void TestIcmpUnit::statisticsRowsAndBars() {
     QCOMPARE(report.Points.size(), 2);
     QVERIFY(report.Calls.contains(QStringLiteral("graph"))); // the graph scrolls all the same
     QCOMPARE(report.Texts.value(TPingLabel::Lost), QStringLiteral("1 [33.33%]"));
+}
+
+void TestIcmpUnit::roundTrips_data() {
+    QTest::addColumn<QList<qint64>>("times"); // -1: nothing came back
+    QTest::addColumn<double>("loss");
+    QTest::addColumn<qint64>("min");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<double>("deviation");
+    // clang-format off
+    QTest::newRow("none-sent")        << QList<qint64>{}                  << 0.0   << qint64(0)   << qint64(0)   << 0.0   << 0.0;
+    QTest::newRow("all-lost")         << QList<qint64>{-1, -1}            << 100.0 << qint64(0)   << qint64(0)   << 0.0   << 0.0;
+    QTest::newRow("one-answer")       << QList<qint64>{400}               << 0.0   << qint64(400) << qint64(400) << 400.0 << 0.0;
+    // Mean 5; squared deviations 9+1+1+1+0+0+4+16 = 32 over 8 times: 2.
+    QTest::newRow("spread")           << QList<qint64>{2, 4, 4, 4, 5, 5, 7, 9} << 0.0 << qint64(2) << qint64(9) << 5.0 << 2.0;
+    QTest::newRow("lost-not-timed")   << QList<qint64>{10, -1, 20}        << 100.0 / 3 << qint64(10) << qint64(20) << 15.0 << 5.0;
+    QTest::newRow("first-not-lowest") << QList<qint64>{30, 0, -1, -1}     << 50.0  << qint64(0)   << qint64(30)  << 15.0  << 15.0;
+    // Near the 32-bit limit the running mean keeps one millisecond apart.
+    QTest::newRow("large-times")      << QList<qint64>{4000000000, 4000000002} << 0.0 << qint64(4000000000) << qint64(4000000002) << 4000000001.0 << 1.0;
+    // clang-format on
+}
+
+// The account of a hop's probes or a ping's echoes.
+void TestIcmpUnit::roundTrips() {
+    QFETCH(QList<qint64>, times);
+    TRoundTripStatistics statistics;
+    for (const qint64 time : times)
+        statistics.Add(time >= 0, time >= 0 ? quint32(time) : 0);
+    QCOMPARE(statistics.Sent(), times.size());
+    QCOMPARE(statistics.Received() + statistics.Lost(), statistics.Sent());
+    QTEST(statistics.LossPercent(), "loss");
+    QTEST(qint64(statistics.Min()), "min");
+    QTEST(qint64(statistics.Max()), "max");
+    QTEST(statistics.Mean(), "mean");
+    QTEST(statistics.StandardDeviation(), "deviation");
 }
 
 void TestIcmpUnit::inputRanges_data() {
