@@ -4,9 +4,11 @@
 #include "cli/DnsCommand.h"
 #include "cli/Interrupt.h"
 #include "cli/NetStatCommand.h"
+#include "cli/PingCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/TimeCommand.h"
+#include "cli/TraceCommand.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +24,8 @@ const char *const Overview =
     "  whois   Ask a whois server about a name\n"
     "  finger  Ask a finger server about a user\n"
     "  dns     Ask a DNS server for A, MX or PTR records\n"
+    "  ping    Send ICMP echo requests to a host; counts and round trip times\n"
+    "  trace   List the routers on the way to a host, with loss and times per hop\n"
     "  scan    Tell which TCP ports of a host accept connections\n"
     "  time    Ask time servers for the time; set the clock by their average\n"
     "  netstat List the machine's connections and its IP, ICMP, TCP and UDP counters\n"
@@ -59,6 +63,7 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("whois"), cli::RunWhois}, {QStringLiteral("finger"), cli::RunFinger},
         {QStringLiteral("dns"), cli::RunDns},     {QStringLiteral("scan"), cli::RunScan},
         {QStringLiteral("time"), cli::RunTime},   {QStringLiteral("netstat"), cli::RunNetStat},
+        {QStringLiteral("ping"), cli::RunPing},   {QStringLiteral("trace"), cli::RunTrace},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -31,7 +31,7 @@ for file in "${expected[@]}"; do
   [ -s "$root/$file" ] || { echo "FAIL: $file not installed" >&2; exit 1; }
 done
 [ -x "$root/bin/QVX" ] || { echo "FAIL: bin/QVX is not executable" >&2; exit 1; }
-# The run-time libraries the program loads by name sit in the folder its run
+# The run-time libraries the programs load by name sit in the folder their run
 # path names.
 libraries=$(find "$root" -path '*/quorvix/*.so')
 [ -n "$libraries" ] || { echo "FAIL: no run-time library installed" >&2; exit 1; }

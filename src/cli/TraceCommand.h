@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace cli {
+
+// quorvix trace HOST [--count N] [--max-hops H] [--size B] [--timeout MS]
+// [--no-dns] [--json]: the Trace Route tool's hops, each with its address,
+// reverse name and, over the N probes it was sent, the loss and the round
+// trip times; then whether the host was reached. Returns the exit status.
+int RunTrace(const QStringList &arguments);
+
+} // namespace cli
