@@ -66,6 +66,11 @@ QString HostNotFound(const QString &word, const QString &host) {
     return QStringLiteral("Host to ") + word + QStringLiteral(" '") + host + QStringLiteral("' not found");
 }
 
+QString TargetText(const QString &host, const QString &address) {
+    return address.isEmpty() || address == host ? host
+                                                : host + QStringLiteral(" (") + address + QLatin1Char(')');
+}
+
 QString PercentText(double percent) {
     return QString::number(percent, 'f', 2) + QLatin1Char('%');
 }

@@ -26,6 +26,10 @@ TIcmpTarget ResolveIcmpHost(const QString &host, QString *address);
 // "Host to Ping 'x' not found", "Host to trace 'x' not found": the tabs' words.
 QString HostNotFound(const QString &word, const QString &host);
 
+// "b.qvx.test (203.0.113.1)", or the host alone when it was an address or
+// was not found.
+QString TargetText(const QString &host, const QString &address);
+
 // "33.33%"; "0.50": milliseconds with two decimals, whatever the locale.
 QString PercentText(double percent);
 QString MillisecondsText(double ms);

@@ -166,9 +166,7 @@ int RunPing(const QStringList &arguments) {
         return exit;
     }
     if (ran || interrupted) {
-        const QString target = address.isEmpty() || address == host
-                                   ? host
-                                   : host + QStringLiteral(" (") + address + QLatin1Char(')');
+        const QString target = TargetText(host, address);
         PrintLine(target + QStringLiteral(": ") + QString::number(statistics.Sent()) +
                   QStringLiteral(" sent, ") + QString::number(statistics.Received()) +
                   QStringLiteral(" received, ") + QString::number(statistics.Lost()) +

@@ -210,9 +210,7 @@ int RunTrace(const QStringList &arguments) {
         return exit;
     }
     if (hops > 0 || interrupted) {
-        const QString target = address.isEmpty() || address == host
-                                   ? host
-                                   : host + QStringLiteral(" (") + address + QLatin1Char(')');
+        const QString target = TargetText(host, address);
         PrintLine(target + (reached ? QStringLiteral(" reached in ") : QStringLiteral(" not reached in ")) +
                   QString::number(hops) + (hops == 1 ? QStringLiteral(" hop") : QStringLiteral(" hops")) +
                   (interrupted ? QStringLiteral(", interrupted") : QString()));
