@@ -1,5 +1,6 @@
 #include "icmp/IPScanThread.h"
 
+#include "app/Handoff.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
 #include "icmp/IPScanRange.h"
@@ -45,25 +46,35 @@ void Thread_IPscan::Execute() {
     });
 }
 
+// The sweep reports every address it hands out: these steps are queued for
+// the window without waiting for it, carrying copies of what they show, so
+// the next address goes out at once. They run in order, before the blocking
+// steps at the worker's end; the lists and the status bar outlive the worker.
 void Thread_IPscan::SetStatus(const QString &text) {
-    TToolThread::SetStatus(text);
+    if (StatusBar && StatusPanel >= 0)
+        qvx::PostToMainThread(
+            [bar = StatusBar, panel = StatusPanel, text] { bar->SetPanelText(panel, text); });
 }
 
 void Thread_IPscan::SetSweepGauge(int percent) {
-    Synchronize([this, percent] { StatusBar->SetGauge(ScanGaugePanel, percent); });
+    qvx::PostToMainThread(
+        [bar = StatusBar, panel = ScanGaugePanel, percent] { bar->SetGauge(panel, percent); });
 }
 
 void Thread_IPscan::SetLookupGauge(int percent) {
-    Synchronize([this, percent] { StatusBar->SetGauge(DNSGaugePanel, percent); });
+    qvx::PostToMainThread(
+        [bar = StatusBar, panel = DNSGaugePanel, percent] { bar->SetGauge(panel, percent); });
 }
 
 void Thread_IPscan::SetRangeCell(int row, TIPScanRangeCell cell, const QString &text) {
-    Synchronize([&] {
-        if (QTreeWidgetItem *item = UseListViewForScan->topLevelItem(row))
-            item->setText(cell == TIPScanRangeCell::Position ? RangePosition : RangeDone, text);
+    const int column = cell == TIPScanRangeCell::Position ? RangePosition : RangeDone;
+    qvx::PostToMainThread([list = UseListViewForScan, row, column, text] {
+        if (QTreeWidgetItem *item = list->topLevelItem(row))
+            item->setText(column, text);
     });
 }
 
+// Called by probe ends on the main thread: the step runs there at once.
 void Thread_IPscan::AddResult(const QString &address, const QString &msecs, const QString &name) {
     Synchronize([&] {
         UseListViewForResult->scrollToItem(UseListViewForResult->AddRow({address, msecs, name}));
@@ -71,8 +82,8 @@ void Thread_IPscan::AddResult(const QString &address, const QString &msecs, cons
 }
 
 void Thread_IPscan::SetResultName(int row, const QString &text) {
-    Synchronize([&] {
-        if (QTreeWidgetItem *item = UseListViewForResult->topLevelItem(row))
+    qvx::PostToMainThread([list = UseListViewForResult, row, text] {
+        if (QTreeWidgetItem *item = list->topLevelItem(row))
             item->setText(2, text);
     });
 }
