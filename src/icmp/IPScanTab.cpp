@@ -243,15 +243,13 @@ void TIPScanTab::IPScanStartClick() {
     const std::optional<int> size = CheckIcmpNumber(PingS3->text(), IcmpSizeField, &problem);
     const std::optional<int> timeout =
         size ? CheckIcmpNumber(PingT3->text(), IcmpTimeoutField, &problem) : std::nullopt;
-    const TIcmpField threadField{"Simultaneous ping threads", 0, MaxSimulThread};
-    const TIcmpField connField{"Simultaneous DNS lookups", 0, MaxSimulConn};
     const std::optional<int> threads =
         timeout ? CheckIcmpNumber(Host()->OptionText("IP Scan", "IPScanSimulThread", QStringLiteral("1")),
-                                  threadField, &problem)
+                                  IPScanThreadsField, &problem)
                 : std::nullopt;
     const std::optional<int> conns =
         threads ? CheckIcmpNumber(Host()->OptionText("IP Scan", "IPScanSimulConn", QStringLiteral("1")),
-                                  connField, &problem)
+                                  IPScanLookupsField, &problem)
                 : std::nullopt;
     if (!conns) {
         IPScanStatusBar->SetPanelText(StatusPanel, problem);

@@ -88,9 +88,6 @@ public:
     void AddthisIPtotheIPmonitor1Click();
     void AddthisHosttotheIPmonitor2Click();
     void TraceRoutetothisIP1Click();
-    // Bounds of the simultaneous probes and lookups that a Start accepts.
-    static constexpr int MaxSimulThread = 1024;
-    static constexpr int MaxSimulConn = 255;
 
 private:
     void ConnectEditor();

@@ -25,6 +25,14 @@ inline constexpr TIcmpField IcmpMaxHopsField{"Maximum number of hops", 1, 255};
 // one; the cap keeps a run's records small).
 inline constexpr TIcmpField IcmpIntervalField{"Interval (ms)", 0, INT_MAX};
 inline constexpr TIcmpField IcmpProbesField{"Probes per hop", 1, 1000};
+// IP scan: probes and reverse lookups at once are the count + 1; 0 is one at
+// a time. Up to 1024 threads, so that a class C goes out at once.
+inline constexpr TIcmpField IPScanThreadsField{"Simultaneous ping threads", 0, 1024};
+inline constexpr TIcmpField IPScanLookupsField{"Simultaneous DNS lookups", 0, 255};
+// IP monitor rounds.
+inline constexpr TIcmpField PingTrackRepeatField{"Number of Repeat", 0, INT_MAX};
+inline constexpr TIcmpField PingTrackDelayField{"Delay to RePing (s)", 0, INT_MAX};
+inline constexpr TIcmpField PingTrackNotifyField{"If timeout X times", 0, INT_MAX};
 
 // The decimal number in `text` (blanks around it allowed) when it lies in the
 // field's range; otherwise nothing, and `message` names the field and range.

@@ -113,9 +113,9 @@ void TPingTrackTab::PingTrackStartClick() {
     if (s.Repeat) {
         s.IsPersistant = Host()->OptionChecked("IP Monitor", "PingTrackPersistant", true);
         number(Host()->OptionText("IP Monitor", "PingTrackRepeatNB", QStringLiteral("10")),
-               TIcmpField{"Number of Repeat", 0, INT_MAX}, s.NBOfRepeat);
+               PingTrackRepeatField, s.NBOfRepeat);
         number(Host()->OptionText("IP Monitor", "PingTrackRepeatDelay", QStringLiteral("60")),
-               TIcmpField{"Delay to RePing (s)", 0, INT_MAX}, s.WaitForRepeat);
+               PingTrackDelayField, s.WaitForRepeat);
     } else {
         s.NBOfRepeat = s.WaitForRepeat = -1;
     }
@@ -127,7 +127,7 @@ void TPingTrackTab::PingTrackStartClick() {
                          Host()->OptionChecked("Notification", "SMTP", false);
     if (channel && Host()->OptionChecked("Notification", "NotifyIPTrack", false))
         number(Host()->OptionText("Notification", "NotifyIPTrackTimeout", QStringLiteral("10")),
-               TIcmpField{"If timeout X times", 0, INT_MAX}, s.NotifyAfterTimeout);
+               PingTrackNotifyField, s.NotifyAfterTimeout);
     if (!problem.isEmpty()) {
         PingTrackStatusBar->SetPanelText(StatusPanel, problem);
         return;
