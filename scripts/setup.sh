@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth tzdata trayer x11-utils desktop-file-utils
-  iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils dnsperf nmap python3 rdate
+  iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils dnsperf nmap fping python3 rdate
   samba python3-aiosmtpd snmpd snmp
   nftables libcap2-bin iputils-ping traceroute
   clang libclang-rt-14-dev
