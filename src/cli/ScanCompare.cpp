@@ -1,48 +1,59 @@
 #include "cli/ScanCompare.h"
 
+#include "cli/IPScanRanges.h"
+
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 
 namespace cli {
 
-QString ReadEarlierScan(const QString &path, TEarlierScan *scan) {
+QString ReadEarlierRun(const QString &path, const QString &command,
+                       const std::function<void(const QJsonObject &)> &take) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Error : cannot read '") + path + QStringLiteral("': ") + file.errorString();
-    TEarlierScan read;
     bool summary = false;
     int lineNumber = 0;
-    // One object a line; a scan's output is small (one line per open port).
+    // One object a line; a run's output is small (one line per result).
     while (!file.atEnd()) {
         ++lineNumber;
         const QByteArray line = file.readLine(1024 * 1024).trimmed();
         if (line.isEmpty())
             continue;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        const QJsonDocument document = QJsonDocument::fromJson(line);
         if (!document.isObject())
             return QStringLiteral("Error : '") + path + QStringLiteral("' line ") +
-                   QString::number(lineNumber) + QStringLiteral(" is not a JSON object of a scan");
+                   QString::number(lineNumber) + QStringLiteral(" is not a JSON object of a ") + command;
         const QJsonObject object = document.object();
+        summary = summary || (object.value(QStringLiteral("type")).toString() == QLatin1String("summary") &&
+                              object.value(QStringLiteral("command")).toString() == command);
+        take(object);
+    }
+    if (!summary)
+        return QStringLiteral("Error : '") + path + QStringLiteral("' holds no ") + command +
+               QStringLiteral(" summary (the --json output of a whole ") + command +
+               QStringLiteral(" is needed)");
+    return QString();
+}
+
+QString ReadEarlierScan(const QString &path, TEarlierScan *scan) {
+    TEarlierScan read;
+    const QString reason = ReadEarlierRun(path, QStringLiteral("scan"), [&read](const QJsonObject &object) {
         const QString type = object.value(QStringLiteral("type")).toString();
         if (type == QLatin1String("port")) {
             read.OpenPorts.insert(object.value(QStringLiteral("port")).toInt());
-        } else if (type == QLatin1String("summary") &&
-                   object.value(QStringLiteral("command")).toString() == QLatin1String("scan")) {
-            summary = true;
+        } else if (type == QLatin1String("summary")) {
             read.Host = object.value(QStringLiteral("host")).toString();
             read.StartPort = object.value(QStringLiteral("start")).toInt();
             read.StopPort = object.value(QStringLiteral("stop")).toInt();
         }
-    }
-    if (!summary)
-        return QStringLiteral("Error : '") + path +
-               QStringLiteral("' holds no scan summary (the --json output of a whole scan is needed)");
-    *scan = read;
-    return QString();
+    });
+    if (reason.isEmpty())
+        *scan = read;
+    return reason;
 }
 
 TScanChanges CompareScans(const TEarlierScan &earlier, int startPort, int stopPort,
@@ -58,6 +69,64 @@ TScanChanges CompareScans(const TEarlierScan &earlier, int startPort, int stopPo
             changes.NoLongerOpen << port;
     std::sort(changes.NewlyOpen.begin(), changes.NewlyOpen.end());
     std::sort(changes.NoLongerOpen.begin(), changes.NoLongerOpen.end());
+    return changes;
+}
+
+QString ReadEarlierIPScan(const QString &path, TEarlierIPScan *scan) {
+    TEarlierIPScan read;
+    QString problem;
+    const QString reason =
+        ReadEarlierRun(path, QStringLiteral("ipscan"), [&read, &problem, &path](const QJsonObject &object) {
+            const QString type = object.value(QStringLiteral("type")).toString();
+            if (type == QLatin1String("host")) {
+                read.Live.insert(object.value(QStringLiteral("address")).toString());
+            } else if (type == QLatin1String("summary")) {
+                if (object.value(QStringLiteral("interrupted")).toBool())
+                    problem = QStringLiteral("Error : '") + path +
+                              QStringLiteral("' is an interrupted IP scan: what it did not probe is unknown");
+                for (const QJsonValue &value : object.value(QStringLiteral("ranges")).toArray()) {
+                    const QJsonObject given = value.toObject();
+                    TIPScanRange range;
+                    if (ParseIPScanRange(given.value(QStringLiteral("first")).toString() + QLatin1Char('-') +
+                                             given.value(QStringLiteral("last")).toString(),
+                                         &range)
+                            .isEmpty())
+                        read.Ranges.push_back(range);
+                    else if (problem.isEmpty())
+                        problem = QStringLiteral("Error : '") + path +
+                                  QStringLiteral("' holds a range that is not one: ") +
+                                  QString::fromUtf8(QJsonDocument(given).toJson(QJsonDocument::Compact));
+                }
+            }
+        });
+    if (!reason.isEmpty())
+        return reason;
+    if (!problem.isEmpty())
+        return problem;
+    *scan = read;
+    return QString();
+}
+
+namespace {
+
+bool Swept(const std::vector<TIPScanRange> &ranges, const QString &address) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&address](const TIPScanRange &range) { return RangeHolds(range, address); });
+}
+
+} // namespace
+
+THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanRange> &ranges,
+                            const QSet<QString> &liveNow) {
+    THostChanges changes;
+    for (const QString &address : liveNow)
+        if (!earlier.Live.contains(address) && Swept(earlier.Ranges, address))
+            changes.CameUp << address;
+    for (const QString &address : earlier.Live)
+        if (!liveNow.contains(address) && Swept(ranges, address))
+            changes.WentAway << address;
+    SortAddresses(changes.CameUp);
+    SortAddresses(changes.WentAway);
     return changes;
 }
 

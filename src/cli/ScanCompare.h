@@ -1,10 +1,23 @@
 #pragma once
 
+#include "icmp/IPScan.h"
+
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace cli {
+
+// Reads an earlier --json output of `command` at `path`: every object goes to
+// `take`, in order. On failure (unreadable, not JSON lines, no summary of that
+// command) returns the reason.
+QString ReadEarlierRun(const QString &path, const QString &command,
+                       const std::function<void(const QJsonObject &)> &take);
 
 // An earlier scan, read back from its --json output.
 struct TEarlierScan {
@@ -24,5 +37,24 @@ struct TScanChanges {
     QList<int> NoLongerOpen;
 };
 TScanChanges CompareScans(const TEarlierScan &earlier, int startPort, int stopPort, const QSet<int> &openNow);
+
+// An earlier IP scan, read back from its --json output.
+struct TEarlierIPScan {
+    std::vector<TIPScanRange> Ranges;
+    QSet<QString> Live;
+};
+
+// Reads `path`; an IP scan that was interrupted is refused (the addresses it
+// did not probe are unknown).
+QString ReadEarlierIPScan(const QString &path, TEarlierIPScan *scan);
+
+// Hosts live now and not then, and live then and not now, within the
+// addresses both scans swept (in address order).
+struct THostChanges {
+    QStringList CameUp;
+    QStringList WentAway;
+};
+THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanRange> &ranges,
+                            const QSet<QString> &liveNow);
 
 } // namespace cli

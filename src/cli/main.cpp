@@ -2,7 +2,9 @@
 
 #include "cli/CliOutput.h"
 #include "cli/DnsCommand.h"
+#include "cli/IPScanCommand.h"
 #include "cli/Interrupt.h"
+#include "cli/MonitorCommand.h"
 #include "cli/NetStatCommand.h"
 #include "cli/PingCommand.h"
 #include "cli/QueryCommand.h"
@@ -21,14 +23,16 @@ const char *const Overview =
     "Usage: quorvix <command> [options] [arguments]\n"
     "\n"
     "Commands:\n"
-    "  whois   Ask a whois server about a name\n"
-    "  finger  Ask a finger server about a user\n"
-    "  dns     Ask a DNS server for A, MX or PTR records\n"
-    "  ping    Send ICMP echo requests to a host; counts and round trip times\n"
-    "  trace   List the routers on the way to a host, with loss and times per hop\n"
-    "  scan    Tell which TCP ports of a host accept connections\n"
-    "  time    Ask time servers for the time; set the clock by their average\n"
-    "  netstat List the machine's connections and its IP, ICMP, TCP and UDP counters\n"
+    "  whois    Ask a whois server about a name\n"
+    "  finger   Ask a finger server about a user\n"
+    "  dns      Ask a DNS server for A, MX or PTR records\n"
+    "  ping     Send ICMP echo requests to a host; counts and round trip times\n"
+    "  trace    List the routers on the way to a host, with loss and times per hop\n"
+    "  scan     Tell which TCP ports of a host accept connections\n"
+    "  ipscan   Tell which addresses of ranges answer an ICMP echo, with their names\n"
+    "  monitor  Ping hosts round after round; tell when one goes down or comes back\n"
+    "  time     Ask time servers for the time; set the clock by their average\n"
+    "  netstat  List the machine's connections and its IP, ICMP, TCP and UDP counters\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help, or a command's with 'quorvix <command> --help'\n"
@@ -60,10 +64,11 @@ int main(int argc, char *argv[]) {
         return cli::ExitDone;
     }
     const std::map<QString, std::function<int(const QStringList &)>> commands{
-        {QStringLiteral("whois"), cli::RunWhois}, {QStringLiteral("finger"), cli::RunFinger},
-        {QStringLiteral("dns"), cli::RunDns},     {QStringLiteral("scan"), cli::RunScan},
-        {QStringLiteral("time"), cli::RunTime},   {QStringLiteral("netstat"), cli::RunNetStat},
-        {QStringLiteral("ping"), cli::RunPing},   {QStringLiteral("trace"), cli::RunTrace},
+        {QStringLiteral("whois"), cli::RunWhois},   {QStringLiteral("finger"), cli::RunFinger},
+        {QStringLiteral("dns"), cli::RunDns},       {QStringLiteral("scan"), cli::RunScan},
+        {QStringLiteral("time"), cli::RunTime},     {QStringLiteral("netstat"), cli::RunNetStat},
+        {QStringLiteral("ping"), cli::RunPing},     {QStringLiteral("trace"), cli::RunTrace},
+        {QStringLiteral("ipscan"), cli::RunIPScan}, {QStringLiteral("monitor"), cli::RunMonitor},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -63,7 +63,7 @@ void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRang
     }
     if (Stopped())
         return;
-    if (m_results.isEmpty()) {
+    if (m_results.isEmpty() || !m_settings.ReverseLookups) {
         m_report.SetStatus(QString());
         return;
     }

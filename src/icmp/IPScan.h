@@ -30,6 +30,8 @@ struct TIPScanSettings {
     // Probes and reverse lookups in flight at once: the number + 1.
     int NBSimulThread = 1;
     int NBSimulConnection = 1;
+    // Off: the names are not looked up; the rows keep "Reverse DNS not performed".
+    bool ReverseLookups = true;
 };
 
 // The columns of a range row that a scan writes.

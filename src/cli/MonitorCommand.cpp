@@ -1,0 +1,321 @@
+#include "cli/MonitorCommand.h"
+
+#include "cli/CliOutput.h"
+#include "cli/CommandLine.h"
+#include "cli/IcmpOptions.h"
+#include "cli/Interrupt.h"
+#include "icmp/EventWait.h"
+#include "icmp/PingTrack.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <array>
+
+namespace cli {
+namespace {
+
+const QString NotFound = QStringLiteral("Not found");
+
+enum class THostState { Unknown, Up, Down, NotFound };
+
+QString StateName(THostState state) {
+    switch (state) {
+    case THostState::Up:
+        return QStringLiteral("up");
+    case THostState::Down:
+        return QStringLiteral("down");
+    case THostState::NotFound:
+        return QStringLiteral("not_found");
+    case THostState::Unknown:
+        break;
+    }
+    return QString();
+}
+
+// One server row of the monitor, as the tab's list holds it.
+struct TMonitorRow {
+    std::array<QString, 7> Cells;
+    int Image = -1;
+    // What the last round's report said of it.
+    THostState Reported = THostState::Unknown;
+
+    QString Cell(TPingTrackColumn column) const { return Cells[size_t(column)]; }
+    THostState State() const {
+        if (Cell(TPingTrackColumn::IPAddress) == NotFound)
+            return THostState::NotFound;
+        if (Image == PingTrackImageUp)
+            return THostState::Up;
+        return Image < 0 ? THostState::Unknown : THostState::Down;
+    }
+};
+
+// Keeps the rows the monitor reads and writes; at the end of each round
+// prints the hosts whose state changed, then the round's alerts.
+class TMonitorPrinter final : public TPingTrackReport {
+public:
+    TMonitorPrinter(const QStringList &hosts, bool json) : m_json(json), m_progress(StderrIsTerminal()) {
+        for (const QString &host : hosts) {
+            TMonitorRow row;
+            row.Cells[size_t(TPingTrackColumn::Server)] = host;
+            m_rows.push_back(row);
+        }
+    }
+
+    void SetStatus(const QString &text) override {
+        m_status = text;
+        if (m_progress)
+            PrintProgress(text.isEmpty() ? QString()
+                                         : QStringLiteral("round ") + QString::number(m_round + 1) +
+                                               QStringLiteral(": ") + text);
+    }
+    void SetRound(int round) override {
+        if (round > 0)
+            RoundEnded(round);
+        m_round = round;
+    }
+    void SetGauge(int) override {}
+    int RowCount() override { return int(m_rows.size()); }
+    TPingTrackRow Row(int row) override {
+        m_current = row;
+        const TMonitorRow &r = m_rows.at(size_t(row));
+        return {r.Cell(TPingTrackColumn::Server), r.Cell(TPingTrackColumn::IPAddress),
+                r.Cell(TPingTrackColumn::Error), r.Image};
+    }
+    void SetCell(int row, TPingTrackColumn column, const QString &text) override {
+        m_rows.at(size_t(row)).Cells[size_t(column)] = text;
+    }
+    void SetImage(int row, int image) override { m_rows.at(size_t(row)).Image = image; }
+    // The text the tab hands to the notifications, kept for the round's end.
+    void Notify(const QString &text) override { m_alerts.push_back({m_current, text}); }
+    // Ctrl-C ends the pause at once.
+    void Pause(qint64 ms) override {
+        const QDeadlineTimer end(ms);
+        ServeEventsUntil([&end] { return end.hasExpired(); }, [] { return InterruptRequested(); });
+    }
+
+    QString StatusText() const { return m_status; }
+    int Count(THostState state) const {
+        return int(std::count_if(m_rows.begin(), m_rows.end(),
+                                 [state](const TMonitorRow &row) { return row.Reported == state; }));
+    }
+    QJsonArray HostArray() const {
+        QJsonArray hosts;
+        for (const TMonitorRow &row : m_rows)
+            hosts.append(QJsonObject{{QStringLiteral("host"), row.Cell(TPingTrackColumn::Server)},
+                                     {QStringLiteral("address"), AddressOf(row)},
+                                     {QStringLiteral("state"), StateName(row.Reported)},
+                                     {QStringLiteral("timeouts"), Timeouts(row)}});
+        return hosts;
+    }
+    void EndProgress() {
+        if (m_progress)
+            PrintProgress(QString());
+    }
+
+private:
+    static QString AddressOf(const TMonitorRow &row) {
+        const QString address = row.Cell(TPingTrackColumn::IPAddress);
+        return address == NotFound ? QString() : address;
+    }
+    static int Timeouts(const TMonitorRow &row) {
+        return row.State() == THostState::Down ? row.Cell(TPingTrackColumn::Error).toInt() : 0;
+    }
+
+    void RoundEnded(int round) {
+        EndProgress();
+        for (TMonitorRow &row : m_rows) {
+            const THostState state = row.State();
+            if (state == THostState::Unknown || state == row.Reported)
+                continue;
+            PrintChange(round, row, state);
+            row.Reported = state;
+        }
+        for (const auto &[index, text] : m_alerts) {
+            const TMonitorRow &row = m_rows.at(size_t(index));
+            if (m_json)
+                PrintJson({{QStringLiteral("type"), QStringLiteral("alert")},
+                           {QStringLiteral("round"), round},
+                           {QStringLiteral("host"), row.Cell(TPingTrackColumn::Server)},
+                           {QStringLiteral("address"), AddressOf(row)},
+                           {QStringLiteral("timeouts"), Timeouts(row)},
+                           {QStringLiteral("text"), text}});
+            else
+                PrintLine(QString::number(round).leftJustified(6) + QStringLiteral("ALERT ") +
+                          Printable(text));
+        }
+        m_alerts.clear();
+        if (m_json)
+            PrintJson({{QStringLiteral("type"), QStringLiteral("round")},
+                       {QStringLiteral("round"), round},
+                       {QStringLiteral("up"), Count(THostState::Up)},
+                       {QStringLiteral("down"), Count(THostState::Down)},
+                       {QStringLiteral("not_found"), Count(THostState::NotFound)}});
+    }
+
+    void PrintChange(int round, const TMonitorRow &row, THostState state) {
+        const QString host = row.Cell(TPingTrackColumn::Server);
+        const QString message = state == THostState::Up ? QString()
+                                : state == THostState::NotFound
+                                    ? QStringLiteral("Host '") + host + QStringLiteral("' not found")
+                                    : row.Cell(TPingTrackColumn::ErrorMessage);
+        if (m_json) {
+            QJsonObject change{{QStringLiteral("type"), QStringLiteral("change")},
+                               {QStringLiteral("round"), round},
+                               {QStringLiteral("host"), host},
+                               {QStringLiteral("address"), AddressOf(row)},
+                               {QStringLiteral("state"), StateName(state)},
+                               {QStringLiteral("previous"), row.Reported == THostState::Unknown
+                                                                ? QJsonValue()
+                                                                : QJsonValue(StateName(row.Reported))},
+                               {QStringLiteral("timeouts"), Timeouts(row)}};
+            if (state == THostState::Up)
+                change.insert(QStringLiteral("ms"),
+                              row.Cell(TPingTrackColumn::Time).section(QLatin1Char(' '), 0, 0).toInt());
+            else
+                change.insert(QStringLiteral("message"), message);
+            PrintJson(change);
+            return;
+        }
+        if (!m_header) {
+            m_header = true;
+            PrintLine(
+                QStringLiteral("ROUND HOST                             ADDRESS         STATE      TIME      "
+                               "MESSAGE"));
+        }
+        const QString line = QString::number(round).leftJustified(6) + Printable(host).leftJustified(32) +
+                             QLatin1Char(' ') + AddressOf(row).leftJustified(15) + QLatin1Char(' ') +
+                             StateName(state).leftJustified(10) + QLatin1Char(' ') +
+                             row.Cell(TPingTrackColumn::Time).leftJustified(9) + QLatin1Char(' ') + message;
+        PrintLine(line.trimmed());
+    }
+
+    bool m_json;
+    bool m_progress;
+    bool m_header = false;
+    std::vector<TMonitorRow> m_rows;
+    std::vector<std::pair<int, QString>> m_alerts;
+    int m_round = 0;
+    int m_current = 0;
+    QString m_status;
+};
+
+// Hosts of a file, one a line; blank lines and lines starting with # are skipped.
+QString ReadHostFile(const QString &path, QStringList *hosts) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("Error : cannot read '") + path + QStringLiteral("': ") + file.errorString();
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            hosts->append(line);
+    }
+    return QString();
+}
+
+} // namespace
+
+int RunMonitor(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Pings every host once per round, one after the other, as the IP Monitor tab does, and prints "
+        "each round's changes: hosts that came up, went down or could not be found. Runs until Ctrl-C, "
+        "or for --rounds rounds."));
+    parser.addPositionalArgument(QStringLiteral("monitor"), QString(), QStringLiteral("monitor"));
+    parser.addPositionalArgument(QStringLiteral("hosts"), QStringLiteral("Host names or addresses to watch."),
+                                 QStringLiteral("[host...]"));
+    const QCommandLineOption file(
+        {QStringLiteral("f"), QStringLiteral("file")},
+        QStringLiteral("Also watch the hosts of a file, one a line (# starts a comment)."),
+        QStringLiteral("file"));
+    const QCommandLineOption size = EchoSizeOption();
+    const QCommandLineOption timeout = EchoTimeoutOption();
+    const QCommandLineOption ttl(QStringLiteral("ttl"),
+                                 QStringLiteral("Time to live of the echoes (default 64)."),
+                                 QStringLiteral("n"), QStringLiteral("64"));
+    const QCommandLineOption dontFragment(QStringLiteral("dont-fragment"),
+                                          QStringLiteral("Set the don't-fragment flag on the echoes."));
+    const QCommandLineOption rounds(QStringLiteral("rounds"),
+                                    QStringLiteral("Rounds to run (0 or 1: one); without it, until Ctrl-C."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Seconds to wait between rounds (default 60)."),
+                                   QStringLiteral("s"), QStringLiteral("60"));
+    const QCommandLineOption alertAfter(
+        QStringLiteral("alert-after"),
+        QStringLiteral("Print an alert each time a host has not answered n more times in a row (default 0: "
+                       "never)."),
+        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
+    parser.addOptions({file, size, timeout, ttl, dontFragment, rounds, delay, alertAfter, json});
+    if (const int status = ParseCommand(parser, arguments, 0, 100000); status >= 0)
+        return status;
+
+    // Every check before the first echo.
+    QStringList hosts = parser.positionalArguments().mid(1);
+    for (QString &host : hosts) {
+        host = host.trimmed();
+        if (host.isEmpty())
+            return UsageError(QStringLiteral("Error : you must enter a host"));
+    }
+    if (parser.isSet(file))
+        if (const QString reason = ReadHostFile(parser.value(file), &hosts); !reason.isEmpty())
+            return UsageError(reason);
+    if (hosts.isEmpty())
+        return UsageError(QStringLiteral("Error : you must enter a host, or --file"));
+    TPingTrackSettings settings;
+    TIcmpNumbers numbers(parser);
+    numbers.Read(size, IcmpSizeField, &settings.PingSize);
+    numbers.Read(timeout, IcmpTimeoutField, &settings.PingTimeOut);
+    numbers.Read(ttl, IcmpTtlField, &settings.TimeToLive);
+    numbers.Read(delay, PingTrackDelayField, &settings.WaitForRepeat);
+    numbers.Read(alertAfter, PingTrackNotifyField, &settings.NotifyAfterTimeout);
+    settings.IsPersistant = !parser.isSet(rounds);
+    if (parser.isSet(rounds))
+        numbers.Read(rounds, PingTrackRepeatField, &settings.NBOfRepeat);
+    if (const QString refusal = numbers.Refusal(); !refusal.isEmpty())
+        return UsageError(refusal);
+    settings.Repeat = true;
+    settings.DoNotFragmentPaket = parser.isSet(dontFragment);
+
+    const bool asJson = parser.isSet(json);
+    TMonitorPrinter printer(hosts, asJson);
+    TPingTrack track(printer);
+    const int ran = track.Run(settings, [] { return InterruptRequested(); });
+    printer.EndProgress();
+
+    const bool interrupted = InterruptRequested();
+    // The engine could not ping at all: its status says why.
+    const QString failure = ran == 0 && !interrupted ? printer.StatusText() : QString();
+    const int down = printer.Count(THostState::Down), notFound = printer.Count(THostState::NotFound);
+    const int up = printer.Count(THostState::Up);
+    const int status = interrupted                                    ? ExitInterrupted
+                       : failure.isEmpty() && up == int(hosts.size()) ? ExitDone
+                                                                      : ExitNoResult;
+    if (asJson)
+        PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
+                   {QStringLiteral("command"), QStringLiteral("monitor")},
+                   {QStringLiteral("rounds"), ran},
+                   {QStringLiteral("hosts"), printer.HostArray()},
+                   {QStringLiteral("up"), up},
+                   {QStringLiteral("down"), down},
+                   {QStringLiteral("not_found"), notFound},
+                   {QStringLiteral("status"), failure},
+                   {QStringLiteral("interrupted"), interrupted},
+                   {QStringLiteral("exit"), status}});
+    else if (failure.isEmpty())
+        PrintLine(QString::number(ran) +
+                  (ran == 1 ? QStringLiteral(" round over ") : QStringLiteral(" rounds over ")) +
+                  QString::number(hosts.size()) +
+                  (hosts.size() == 1 ? QStringLiteral(" host: ") : QStringLiteral(" hosts: ")) +
+                  QString::number(up) + QStringLiteral(" up, ") + QString::number(down) +
+                  QStringLiteral(" down, ") + QString::number(notFound) + QStringLiteral(" not found") +
+                  (interrupted ? QStringLiteral(", interrupted") : QString()));
+    if (!failure.isEmpty())
+        PrintError(failure);
+    return status;
+}
+
+} // namespace cli

@@ -1,0 +1,307 @@
+#include "CliRun.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+// quorvix ipscan and monitor in the sweep network of
+// tests/peers/peer-pingsweep.sh: 198.51.100.10, .20 ... .200 answer (named
+// h10.qvx.test ... in the hosts file), every other address of the /24 stays
+// silent. A host "goes down" when its address leaves the far namespace, "sw".
+
+namespace {
+
+QStringList LiveAddresses(int upTo = 200) {
+    QStringList live;
+    for (int i = 10; i <= upTo; i += 10)
+        live << QStringLiteral("198.51.100.%1").arg(i);
+    return live;
+}
+
+QString NameOf(const QString &address) {
+    return QStringLiteral("h") + address.section(QLatin1Char('.'), 3) + QStringLiteral(".qvx.test");
+}
+
+QStringList Strings(const QJsonArray &array) {
+    QStringList texts;
+    for (const QJsonValue &value : array)
+        texts << value.toString();
+    return texts;
+}
+
+bool SetAddress(const char *verb, const QString &address) {
+    return QProcess::execute(QStringLiteral("ip"),
+                             {"-n", "sw", "addr", verb, address + "/32", "dev", "lo"}) == 0;
+}
+
+// Takes a live address away from the far namespace, and gives it back at the
+// end of the scope whatever happened.
+class HostDown {
+public:
+    explicit HostDown(const QString &address) : m_address(address), m_down(SetAddress("del", address)) {}
+    ~HostDown() { Up(); }
+    bool Down() const { return m_down; }
+    void Up() {
+        if (m_down)
+            m_down = !SetAddress("add", m_address);
+    }
+
+private:
+    QString m_address;
+    bool m_down;
+};
+
+// Reads the running program's output until `marker` has come `count` times.
+bool ReadUntil(QProcess &process, QByteArray &out, const QByteArray &marker, int count) {
+    QDeadlineTimer deadline(20000);
+    while (out.count(marker) < count && !deadline.hasExpired()) {
+        process.waitForReadyRead(int(deadline.remainingTime()));
+        out += process.readAllStandardOutput();
+        if (process.state() != QProcess::Running)
+            break;
+    }
+    return out.count(marker) >= count;
+}
+
+} // namespace
+
+class TstCliIPScan : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (!InNamespace()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the sweep network is not set up");
+            QSKIP("needs the sweep network (run through ctest)");
+        }
+        QVERIFY(m_dir.isValid());
+    }
+
+    // The /24 at once: every live host, as found, then its name.
+    void liveHostsBothForms() {
+        const TCliRun json =
+            RunCli({"ipscan", "198.51.100.0/24", "--threads", "254", "--lookups", "8", "--json"});
+        QCOMPARE(json.Exit, 0);
+        QStringList found;
+        for (const QJsonObject &host : json.OfType("host"))
+            found << host.value("address").toString();
+        found.sort();
+        QStringList live = LiveAddresses();
+        live.sort();
+        QCOMPARE(found, live);
+        const QList<QJsonObject> names = json.OfType("name");
+        QCOMPARE(names.size(), 20);
+        for (const QJsonObject &name : names)
+            QCOMPARE(name.value("name").toString(), NameOf(name.value("address").toString()));
+        const QJsonObject summary = json.Summary();
+        QCOMPARE(json.Objects.last(), summary);
+        QCOMPARE(summary.value("probed").toInt(), 254);
+        QCOMPARE(summary.value("live").toInt(), 20);
+        const QJsonArray hosts = summary.value("hosts").toArray();
+        QCOMPARE(hosts.size(), 20);
+        // In address order, each with its name.
+        for (int i = 0; i < hosts.size(); ++i) {
+            QCOMPARE(hosts[i].toObject().value("address").toString(), LiveAddresses()[i]);
+            QCOMPARE(hosts[i].toObject().value("name").toString(), NameOf(LiveAddresses()[i]));
+        }
+        QCOMPARE(summary.value("interrupted").toBool(), false);
+        QVERIFY(json.Err.isEmpty());
+
+        const TCliRun human = RunCli({"ipscan", "198.51.100.1-254", "--threads", "254"});
+        QCOMPARE(human.Exit, 0);
+        QStringList lines;
+        for (const QByteArray &line : human.Out.split('\n'))
+            if (line.startsWith("198.51.100."))
+                lines << QString::fromUtf8(line).simplified();
+        QStringList expected;
+        for (const QString &address : LiveAddresses())
+            expected << address + QStringLiteral(" 0 ") + NameOf(address);
+        QCOMPARE(lines, expected);
+        QVERIFY2(human.Out.contains("\n20 live of 254 addresses probed in "), human.Out.constData());
+
+        // Without lookups the names stay unknown.
+        const TCliRun bare = RunCli({"ipscan", "198.51.100.5-25", "--threads", "30", "--no-dns", "--json"});
+        QCOMPARE(bare.Exit, 0);
+        QCOMPARE(bare.OfType("name").size(), 0);
+        QCOMPARE(bare.Summary().value("hosts").toArray().size(), 2);
+        QVERIFY(bare.Summary().value("hosts").toArray()[0].toObject().value("name").isNull());
+    }
+
+    // .10 came up and .30 went away between two scans. The hosts the earlier
+    // scan did not sweep (.70 to .90, .120 and up) did not come up.
+    void compare() {
+        const QString earlier = m_dir.filePath("earlier.json");
+        {
+            HostDown down(QStringLiteral("198.51.100.10"));
+            QVERIFY(down.Down());
+            const TCliRun first =
+                RunCli({"ipscan", "198.51.100.1-60", "198.51.100.100-110", "--threads", "254", "--json"});
+            QCOMPARE(first.Exit, 0);
+            QCOMPARE(first.Summary().value("live").toInt(), 7);
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(first.Out);
+        }
+        HostDown down(QStringLiteral("198.51.100.30"));
+        QVERIFY(down.Down());
+        const TCliRun json = RunCli(
+            {"ipscan", "198.51.100.1-254", "--threads", "254", "--no-dns", "--json", "--compare", earlier});
+        QCOMPARE(json.Exit, 0);
+        QCOMPARE(Strings(json.Summary().value("came_up").toArray()), QStringList{"198.51.100.10"});
+        QCOMPARE(Strings(json.Summary().value("went_away").toArray()), QStringList{"198.51.100.30"});
+        const QList<QJsonObject> changes = json.OfType("change");
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes[0].value("change").toString(), QStringLiteral("came_up"));
+        QCOMPARE(changes[1].value("address").toString(), QStringLiteral("198.51.100.30"));
+
+        const TCliRun human = RunCli({"ipscan", "198.51.100.1-50", "--threads", "60", "--compare", earlier});
+        QCOMPARE(human.Exit, 0);
+        QVERIFY2(human.Out.contains("\nCame up: 198.51.100.10\nWent away: 198.51.100.30\n"),
+                 human.Out.constData());
+    }
+
+    void exitStatus_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("message");
+        const QString portScan = m_dir.filePath("portscan.json");
+        const QString stopped = m_dir.filePath("stopped.json");
+        {
+            QFile file(stopped);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(R"({"type":"summary","command":"ipscan","ranges":[],"interrupted":true})");
+        }
+        {
+            QFile file(portScan);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(R"({"type":"summary","command":"scan","host":"127.0.0.1"})");
+        }
+        // clang-format off
+        QTest::newRow("ipscan-help")     << QStringList{"ipscan", "--help"} << 0 << "";
+        QTest::newRow("ipscan-no-range") << QStringList{"ipscan"} << 2 << "Error : missing argument";
+        QTest::newRow("bad-range")       << QStringList{"ipscan", "198.51.100.1", "198.51.100.255"} << 2
+                                         << "Error : '198.51.100.255': the host octets of a class C range must be numbers from 0 to 254";
+        // The tab's words for its numbers.
+        QTest::newRow("size")            << QStringList{"ipscan", "198.51.100.10", "-s", "65508"} << 2
+                                         << "Error : Size (bytes) must be a whole number from 0 to 65507";
+        QTest::newRow("timeout")         << QStringList{"ipscan", "198.51.100.10", "-t", "0"} << 2
+                                         << "Error : Timeout (ms) must be a whole number from 1 to 2147483647";
+        QTest::newRow("threads")         << QStringList{"ipscan", "198.51.100.10", "--threads", "1025"} << 2
+                                         << "Error : Simultaneous ping threads must be a whole number from 0 to 1024";
+        QTest::newRow("lookups")         << QStringList{"ipscan", "198.51.100.10", "--lookups", "x"} << 2
+                                         << "Error : Simultaneous DNS lookups must be a whole number from 0 to 255";
+        QTest::newRow("compare-scan")    << QStringList{"ipscan", "198.51.100.10", "--compare", portScan} << 2
+                                         << "holds no ipscan summary";
+        QTest::newRow("compare-stopped") << QStringList{"ipscan", "198.51.100.10", "--compare", stopped} << 2
+                                         << "is an interrupted IP scan";
+        QTest::newRow("nothing-answers") << QStringList{"ipscan", "198.51.100.11-13", "-t", "100", "--threads", "2"} << 1 << "";
+        QTest::newRow("monitor-no-host") << QStringList{"monitor", "--rounds", "1"} << 2
+                                         << "Error : you must enter a host, or --file";
+        QTest::newRow("monitor-file")    << QStringList{"monitor", "--file", "/nonexistent/hosts"} << 2 << "Error : cannot read";
+        QTest::newRow("monitor-ttl")     << QStringList{"monitor", "198.51.100.10", "--ttl", "0"} << 2
+                                         << "Error : TTL must be a whole number from 1 to 255";
+        QTest::newRow("monitor-rounds")  << QStringList{"monitor", "198.51.100.10", "--rounds", "-1"} << 2
+                                         << "Error : Number of Repeat must be a whole number from 0 to 2147483647";
+        QTest::newRow("monitor-delay")   << QStringList{"monitor", "198.51.100.10", "--delay", "1.5"} << 2
+                                         << "Error : Delay to RePing (s) must be a whole number from 0 to 2147483647";
+        QTest::newRow("monitor-alert")   << QStringList{"monitor", "198.51.100.10", "--alert-after", "-2"} << 2
+                                         << "Error : If timeout X times must be a whole number from 0 to 2147483647";
+        QTest::newRow("monitor-all-up")  << QStringList{"monitor", "198.51.100.10", "198.51.100.20", "--rounds", "1"} << 0 << "";
+        QTest::newRow("monitor-silent")  << QStringList{"monitor", "198.51.100.10", "198.51.100.11", "--rounds", "1", "-t", "100"} << 1 << "";
+        // clang-format on
+    }
+
+    void exitStatus() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exit);
+        QFETCH(QString, message);
+        VerifyExit(arguments, exit, message);
+    }
+
+    // Ctrl-C mid-sweep: no further address, what was found is printed.
+    void interruptSweep() {
+        const TCliRun run = RunCliInterrupted({"ipscan", "198.51.100.1-254", "-t", "200", "--json"},
+                                              R"("address":"198.51.100.10")");
+        QCOMPARE(run.Exit, 130);
+        const QJsonObject summary = run.Summary();
+        QCOMPARE(summary.value("interrupted").toBool(), true);
+        QVERIFY(summary.value("probed").toInt() < 254);
+        QCOMPARE(summary.value("hosts").toArray().first().toObject().value("address").toString(),
+                 QStringLiteral("198.51.100.10"));
+    }
+
+    // Three rounds: a host goes down in the second and answers again in the
+    // third; an alert after its first timeout with the IP monitor's text.
+    void monitorHostGoesDown() {
+        QProcess process;
+        process.start(QStringLiteral(QVX_CLI), {"monitor", "198.51.100.10", "198.51.100.30", "--rounds", "3",
+                                                "--delay", "2", "-t", "200", "--alert-after", "1", "--json"});
+        QVERIFY(process.waitForStarted());
+        QByteArray out;
+        QVERIFY(ReadUntil(process, out, R"("type":"round")", 1));
+        HostDown down(QStringLiteral("198.51.100.10"));
+        QVERIFY(down.Down());
+        QVERIFY(ReadUntil(process, out, R"("type":"round")", 2));
+        down.Up();
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        TCliRun run;
+        run.Out = out + process.readAllStandardOutput();
+        QVERIFY(ParseJsonLines(run));
+
+        QStringList changes;
+        for (const QJsonObject &change : run.OfType("change"))
+            changes << QStringLiteral("%1 %2 %3 %4")
+                           .arg(change.value("round").toInt())
+                           .arg(change.value("host").toString(), change.value("state").toString())
+                           .arg(change.value("timeouts").toInt());
+        QCOMPARE(changes, (QStringList{"1 198.51.100.10 up 0", "1 198.51.100.30 up 0",
+                                       "2 198.51.100.10 down 1", "3 198.51.100.10 up 0"}));
+        QCOMPARE(run.OfType("change")[2].value("previous").toString(), QStringLiteral("up"));
+        const QList<QJsonObject> alerts = run.OfType("alert");
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts[0].value("round").toInt(), 2);
+        QCOMPARE(alerts[0].value("text").toString(),
+                 QStringLiteral(
+                     "198.51.100.10 [198.51.100.10] Is unreacheable since 2 seconds (1 Pings where sended)"));
+        QCOMPARE(run.OfType("round").size(), 3);
+        QCOMPARE(run.Summary().value("rounds").toInt(), 3);
+        QCOMPARE(run.Summary().value("up").toInt(), 2);
+    }
+
+    // Ctrl-C ends the minute's pause between rounds at once.
+    void monitorInterruptedPause() {
+        QElapsedTimer took;
+        took.start();
+        const TCliRun run = RunCliInterrupted({"monitor", "198.51.100.10", "--json"}, R"("type":"round")");
+        QCOMPARE(run.Exit, 130);
+        QVERIFY(took.elapsed() < 20000);
+        QCOMPARE(run.Summary().value("rounds").toInt(), 1);
+        QCOMPARE(run.Summary().value("interrupted").toBool(), true);
+    }
+
+    // The human form: one line per change, then the rounds' outcome.
+    void monitorHuman() {
+        const QString hosts = m_dir.filePath("hosts.txt");
+        QFile file(hosts);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# watched\nnowhere.qvx.test\n\n");
+        file.close();
+        const TCliRun run =
+            RunCli({"monitor", "h20.qvx.test", "--file", hosts, "--rounds", "2", "--delay", "0"});
+        QCOMPARE(run.Exit, 1);
+        const QList<QByteArray> lines = run.Out.split('\n');
+        QCOMPARE(lines.size(), 5); // header, two changes, outcome, end of output
+        QCOMPARE(lines[1].simplified(), QByteArray("1 h20.qvx.test 198.51.100.20 up 0 ms"));
+        QCOMPARE(lines[2].simplified(),
+                 QByteArray("1 nowhere.qvx.test not_found Host 'nowhere.qvx.test' not found"));
+        QCOMPARE(lines[3], QByteArray("2 rounds over 2 hosts: 1 up, 0 down, 1 not found"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TstCliIPScan)
+#include "tst_cliipscan.moc"
