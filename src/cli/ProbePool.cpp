@@ -1,6 +1,5 @@
 #include "cli/ProbePool.h"
 
-#include "app/LogCategories.h"
 #include "icmp/Ping.h"
 #include "icmp/SimplePing.h"
 

@@ -39,8 +39,10 @@ enum class TIPScanRangeCell { Position, PercentDone };
 
 // Where a scan reports, and how it sends a probe. StartProbe hands the address
 // to a probe of its own (a thread); when that probe ends, ProbeDone of the
-// scan must be called exactly once, from any one thread at a time (the main
-// thread in the program).
+// scan must be called exactly once, from any thread (the main thread in the
+// window, the probing threads on the command line): the scan reports one
+// probe end at a time, so the report may be called from that thread too while
+// the scan's own thread hands out the next address.
 class TIPScanReport {
 public:
     virtual ~TIPScanReport() = default;
