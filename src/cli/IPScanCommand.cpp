@@ -261,13 +261,15 @@ int RunIPScan(const QStringList &arguments) {
         }
         PrintJson(summary);
     } else {
-        if (!hosts.empty()) {
-            PrintLine(QStringLiteral("ADDRESS").leftJustified(16) + QStringLiteral("MSECS  ") +
-                      (settings.ReverseLookups ? QStringLiteral("NAME") : QString()));
-            for (const TLiveHost &host : hosts)
-                PrintLine(host.Address.leftJustified(16) + QString::number(host.Msecs).leftJustified(7) +
-                          Printable(host.Name));
-        }
+        // Aligned columns; a row without a name ends after its time.
+        const auto row = [](const QString &address, const QString &msecs, const QString &name) {
+            return address.leftJustified(16) + (name.isEmpty() ? msecs : msecs.leftJustified(7) + name);
+        };
+        if (!hosts.empty())
+            PrintLine(row(QStringLiteral("ADDRESS"), QStringLiteral("MSECS"),
+                          settings.ReverseLookups ? QStringLiteral("NAME") : QString()));
+        for (const TLiveHost &host : hosts)
+            PrintLine(row(host.Address, QString::number(host.Msecs), Printable(host.Name)));
         PrintLine(QString::number(hosts.size()) + QStringLiteral(" live of ") +
                   QString::number(printer.HandedOut()) + QStringLiteral(" addresses probed in ") +
                   QString::number(printer.Seconds(), 'f', 2) + QStringLiteral(" s") +
