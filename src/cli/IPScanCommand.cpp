@@ -262,7 +262,7 @@ int RunIPScan(const QStringList &arguments) {
         PrintJson(summary);
     } else {
         // Aligned columns; a row without a name ends after its time.
-        const auto row = [](const QString &address, const QString &msecs, const QString &name) {
+        const auto row = [](const QString &address, const QString &msecs, const QString &name) -> QString {
             return address.leftJustified(16) + (name.isEmpty() ? msecs : msecs.leftJustified(7) + name);
         };
         if (!hosts.empty())
