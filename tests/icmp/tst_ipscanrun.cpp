@@ -135,7 +135,10 @@ void TstIPScanRun::uncheckedRowSkipped() {
     w.AddRange(QStringLiteral("198.51.100."), QStringLiteral("C"), 50, 40);
     std::unique_ptr<Thread_IPscan> worker(StartScan(w, 4));
     QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
-    QCOMPARE(w.Column(0), (QStringList{"198.51.100.10", "198.51.100.30"}));
+    // Probes in flight together end in any order: so do their rows.
+    QStringList found = w.Column(0);
+    found.sort();
+    QCOMPARE(found, (QStringList{"198.51.100.10", "198.51.100.30"}));
     QCOMPARE(w.ranges.Cell(0, 5), QStringLiteral("12"));
     QCOMPARE(w.ranges.Cell(1, 5), QString());
     QCOMPARE(w.ranges.Cell(1, 6), QString());
