@@ -3,10 +3,11 @@
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
 #include "cli/IPScanRanges.h"
-#include "cli/IcmpOptions.h"
+#include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
 #include "cli/ProbePool.h"
 #include "cli/ScanCompare.h"
+#include "icmp/IcmpInput.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -148,8 +149,12 @@ int RunIPScan(const QStringList &arguments) {
                        "198.51.100.1-254, or 198.51.100.0/24 (/16, /8: host octets 1 to 254). Host "
                        "octets go from 0 to 254."),
         QStringLiteral("range..."));
-    const QCommandLineOption size = EchoSizeOption();
-    const QCommandLineOption timeout = EchoTimeoutOption();
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
+                                  QStringLiteral("bytes"), QStringLiteral("56"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Milliseconds to wait for each reply (default 500)."),
+                                     QStringLiteral("ms"), QStringLiteral("500"));
     const QCommandLineOption threads(
         QStringLiteral("threads"),
         QStringLiteral("Simultaneous ping threads: n + 1 echoes out at once (default 1; 254 sweeps a class "
@@ -178,12 +183,11 @@ int RunIPScan(const QStringList &arguments) {
         ranges.push_back(range);
     }
     TIPScanSettings settings;
-    TIcmpNumbers numbers(parser);
-    numbers.Read(size, IcmpSizeField, &settings.PingSize);
-    numbers.Read(timeout, IcmpTimeoutField, &settings.PingTimeOut);
-    numbers.Read(threads, IPScanThreadsField, &settings.NBSimulThread);
-    numbers.Read(lookups, IPScanLookupsField, &settings.NBSimulConnection);
-    if (const QString refusal = numbers.Refusal(); !refusal.isEmpty())
+    QString refusal;
+    if (!ReadIcmpOption(parser, size, IcmpSizeField, &settings.PingSize, &refusal) ||
+        !ReadIcmpOption(parser, timeout, IcmpTimeoutField, &settings.PingTimeOut, &refusal) ||
+        !ReadIcmpOption(parser, threads, IPScanThreadsField, &settings.NBSimulThread, &refusal) ||
+        !ReadIcmpOption(parser, lookups, IPScanLookupsField, &settings.NBSimulConnection, &refusal))
         return UsageError(refusal);
     settings.ReverseLookups = !parser.isSet(noDns);
     TEarlierIPScan earlier;

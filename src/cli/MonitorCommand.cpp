@@ -2,9 +2,10 @@
 
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
-#include "cli/IcmpOptions.h"
+#include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
 #include "icmp/EventWait.h"
+#include "icmp/IcmpInput.h"
 #include "icmp/PingTrack.h"
 
 #include <QDeadlineTimer>
@@ -230,8 +231,12 @@ int RunMonitor(const QStringList &arguments) {
         {QStringLiteral("f"), QStringLiteral("file")},
         QStringLiteral("Also watch the hosts of a file, one a line (# starts a comment)."),
         QStringLiteral("file"));
-    const QCommandLineOption size = EchoSizeOption();
-    const QCommandLineOption timeout = EchoTimeoutOption();
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
+                                  QStringLiteral("bytes"), QStringLiteral("56"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Milliseconds to wait for each reply (default 500)."),
+                                     QStringLiteral("ms"), QStringLiteral("500"));
     const QCommandLineOption ttl(QStringLiteral("ttl"),
                                  QStringLiteral("Time to live of the echoes (default 64)."),
                                  QStringLiteral("n"), QStringLiteral("64"));
@@ -266,17 +271,20 @@ int RunMonitor(const QStringList &arguments) {
     if (hosts.isEmpty())
         return UsageError(QStringLiteral("Error : you must enter a host, or --file"));
     TPingTrackSettings settings;
-    TIcmpNumbers numbers(parser);
-    numbers.Read(size, IcmpSizeField, &settings.PingSize);
-    numbers.Read(timeout, IcmpTimeoutField, &settings.PingTimeOut);
-    numbers.Read(ttl, IcmpTtlField, &settings.TimeToLive);
-    numbers.Read(delay, PingTrackDelayField, &settings.WaitForRepeat);
-    numbers.Read(alertAfter, PingTrackNotifyField, &settings.NotifyAfterTimeout);
-    settings.IsPersistant = !parser.isSet(rounds);
-    if (parser.isSet(rounds))
-        numbers.Read(rounds, PingTrackRepeatField, &settings.NBOfRepeat);
-    if (const QString refusal = numbers.Refusal(); !refusal.isEmpty())
+    QString refusal;
+    int roundCount = 0, delaySeconds = 0;
+    if (!ReadIcmpOption(parser, size, IcmpSizeField, &settings.PingSize, &refusal) ||
+        !ReadIcmpOption(parser, timeout, IcmpTimeoutField, &settings.PingTimeOut, &refusal) ||
+        !ReadIcmpOption(parser, ttl, IcmpTtlField, &settings.TimeToLive, &refusal) ||
+        !ReadIcmpOption(parser, delay, PingTrackDelayField, &delaySeconds, &refusal) ||
+        !ReadIcmpOption(parser, alertAfter, PingTrackNotifyField, &settings.NotifyAfterTimeout, &refusal) ||
+        (parser.isSet(rounds) &&
+         !ReadIcmpOption(parser, rounds, PingTrackRepeatField, &roundCount, &refusal)))
         return UsageError(refusal);
+    // Without --rounds, until Ctrl-C.
+    settings.IsPersistant = !parser.isSet(rounds);
+    settings.NBOfRepeat = roundCount;
+    settings.WaitForRepeat = delaySeconds;
     settings.Repeat = true;
     settings.DoNotFragmentPaket = parser.isSet(dontFragment);
 

@@ -183,9 +183,9 @@ private Q_SLOTS:
         QTest::newRow("bad-range")       << QStringList{"ipscan", "198.51.100.1", "198.51.100.255"} << 2
                                          << "Error : '198.51.100.255': the host octets of a class C range must be numbers from 0 to 254";
         // The tab's words for its numbers.
-        QTest::newRow("size")            << QStringList{"ipscan", "198.51.100.10", "-s", "65508"} << 2
+        QTest::newRow("size")            << QStringList{"ipscan", "198.51.100.10", "--size", "65508"} << 2
                                          << "Error : Size (bytes) must be a whole number from 0 to 65507";
-        QTest::newRow("timeout")         << QStringList{"ipscan", "198.51.100.10", "-t", "0"} << 2
+        QTest::newRow("timeout")         << QStringList{"ipscan", "198.51.100.10", "--timeout", "0"} << 2
                                          << "Error : Timeout (ms) must be a whole number from 1 to 2147483647";
         QTest::newRow("threads")         << QStringList{"ipscan", "198.51.100.10", "--threads", "1025"} << 2
                                          << "Error : Simultaneous ping threads must be a whole number from 0 to 1024";
@@ -195,7 +195,7 @@ private Q_SLOTS:
                                          << "holds no ipscan summary";
         QTest::newRow("compare-stopped") << QStringList{"ipscan", "198.51.100.10", "--compare", stopped} << 2
                                          << "is an interrupted IP scan";
-        QTest::newRow("nothing-answers") << QStringList{"ipscan", "198.51.100.11-13", "-t", "100", "--threads", "2"} << 1 << "";
+        QTest::newRow("nothing-answers") << QStringList{"ipscan", "198.51.100.11-13", "--timeout", "100", "--threads", "2"} << 1 << "";
         QTest::newRow("monitor-no-host") << QStringList{"monitor", "--rounds", "1"} << 2
                                          << "Error : you must enter a host, or --file";
         QTest::newRow("monitor-file")    << QStringList{"monitor", "--file", "/nonexistent/hosts"} << 2 << "Error : cannot read";
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTest::newRow("monitor-alert")   << QStringList{"monitor", "198.51.100.10", "--alert-after", "-2"} << 2
                                          << "Error : If timeout X times must be a whole number from 0 to 2147483647";
         QTest::newRow("monitor-all-up")  << QStringList{"monitor", "198.51.100.10", "198.51.100.20", "--rounds", "1"} << 0 << "";
-        QTest::newRow("monitor-silent")  << QStringList{"monitor", "198.51.100.10", "198.51.100.11", "--rounds", "1", "-t", "100"} << 1 << "";
+        QTest::newRow("monitor-silent")  << QStringList{"monitor", "198.51.100.10", "198.51.100.11", "--rounds", "1", "--timeout", "100"} << 1 << "";
         // clang-format on
     }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
 
     // Ctrl-C mid-sweep: no further address, what was found is printed.
     void interruptSweep() {
-        const TCliRun run = RunCliInterrupted({"ipscan", "198.51.100.1-254", "-t", "200", "--json"},
+        const TCliRun run = RunCliInterrupted({"ipscan", "198.51.100.1-254", "--timeout", "200", "--json"},
                                               R"("address":"198.51.100.10")");
         QCOMPARE(run.Exit, 130);
         const QJsonObject summary = run.Summary();
@@ -235,8 +235,9 @@ private Q_SLOTS:
     // third; an alert after its first timeout with the IP monitor's text.
     void monitorHostGoesDown() {
         QProcess process;
-        process.start(QStringLiteral(QVX_CLI), {"monitor", "198.51.100.10", "198.51.100.30", "--rounds", "3",
-                                                "--delay", "2", "-t", "200", "--alert-after", "1", "--json"});
+        process.start(QStringLiteral(QVX_CLI),
+                      {"monitor", "198.51.100.10", "198.51.100.30", "--rounds", "3", "--delay", "2",
+                       "--timeout", "200", "--alert-after", "1", "--json"});
         QVERIFY(process.waitForStarted());
         QByteArray out;
         QVERIFY(ReadUntil(process, out, R"("type":"round")", 1));
