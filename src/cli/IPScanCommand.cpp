@@ -149,12 +149,8 @@ int RunIPScan(const QStringList &arguments) {
                        "198.51.100.1-254, or 198.51.100.0/24 (/16, /8: host octets 1 to 254). Host "
                        "octets go from 0 to 254."),
         QStringLiteral("range..."));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
-                                  QStringLiteral("bytes"), QStringLiteral("56"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Milliseconds to wait for each reply (default 500)."),
-                                     QStringLiteral("ms"), QStringLiteral("500"));
+    const QCommandLineOption size = EchoSizeOption();
+    const QCommandLineOption timeout = EchoTimeoutOption();
     const QCommandLineOption threads(
         QStringLiteral("threads"),
         QStringLiteral("Simultaneous ping threads: n + 1 echoes out at once (default 1; 254 sweeps a class "

@@ -21,6 +21,28 @@ double TwoDecimals(double value) {
 
 } // namespace
 
+QCommandLineOption EchoSizeOption() {
+    return QCommandLineOption(QStringLiteral("size"),
+                              QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
+                              QStringLiteral("bytes"), QStringLiteral("56"));
+}
+
+QCommandLineOption EchoTimeoutOption() {
+    return QCommandLineOption(QStringLiteral("timeout"),
+                              QStringLiteral("Milliseconds to wait for each reply (default 500)."),
+                              QStringLiteral("ms"), QStringLiteral("500"));
+}
+
+QCommandLineOption EchoTtlOption() {
+    return QCommandLineOption(QStringLiteral("ttl"), QStringLiteral("Time to live, 1-255 (default 64)."),
+                              QStringLiteral("ttl"), QStringLiteral("64"));
+}
+
+QCommandLineOption DontFragmentOption() {
+    return QCommandLineOption(QStringLiteral("dont-fragment"),
+                              QStringLiteral("Set the don't-fragment flag."));
+}
+
 bool ReadIcmpOption(const QCommandLineParser &parser, const QCommandLineOption &option,
                     const TIcmpField &field, int *value, QString *refusal) {
     QString message;

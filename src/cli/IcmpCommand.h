@@ -10,6 +10,13 @@ class TRoundTripStatistics;
 // What ping and trace share on the command line.
 namespace cli {
 
+// The echo options of ping, ipscan and monitor, with the tabs' defaults:
+// --size (56), --timeout (500 ms), --ttl (64), --dont-fragment.
+QCommandLineOption EchoSizeOption();
+QCommandLineOption EchoTimeoutOption();
+QCommandLineOption EchoTtlOption();
+QCommandLineOption DontFragmentOption();
+
 // The number of `option` (its default when not given) when it lies in the
 // field's range, as the tabs check their edits; otherwise false and the
 // tabs' refusal ("Error : Size (bytes) must be a whole number from 0 to 65507").

@@ -231,17 +231,10 @@ int RunMonitor(const QStringList &arguments) {
         {QStringLiteral("f"), QStringLiteral("file")},
         QStringLiteral("Also watch the hosts of a file, one a line (# starts a comment)."),
         QStringLiteral("file"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
-                                  QStringLiteral("bytes"), QStringLiteral("56"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Milliseconds to wait for each reply (default 500)."),
-                                     QStringLiteral("ms"), QStringLiteral("500"));
-    const QCommandLineOption ttl(QStringLiteral("ttl"),
-                                 QStringLiteral("Time to live of the echoes (default 64)."),
-                                 QStringLiteral("n"), QStringLiteral("64"));
-    const QCommandLineOption dontFragment(QStringLiteral("dont-fragment"),
-                                          QStringLiteral("Set the don't-fragment flag on the echoes."));
+    const QCommandLineOption size = EchoSizeOption();
+    const QCommandLineOption timeout = EchoTimeoutOption();
+    const QCommandLineOption ttl = EchoTtlOption();
+    const QCommandLineOption dontFragment = DontFragmentOption();
     const QCommandLineOption rounds(QStringLiteral("rounds"),
                                     QStringLiteral("Rounds to run (0 or 1: one); without it, until Ctrl-C."),
                                     QStringLiteral("n"));

@@ -91,21 +91,15 @@ int RunPing(const QStringList &arguments) {
                                  QStringLiteral("Host name or IPv4 address to ping."));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Echoes to send (default 20)."),
                                    QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
-                                  QStringLiteral("bytes"), QStringLiteral("56"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Milliseconds to wait for each reply (default 500)."),
-                                     QStringLiteral("ms"), QStringLiteral("500"));
-    const QCommandLineOption ttl(QStringLiteral("ttl"), QStringLiteral("Time to live, 1-255 (default 64)."),
-                                 QStringLiteral("ttl"), QStringLiteral("64"));
+    const QCommandLineOption size = EchoSizeOption();
+    const QCommandLineOption timeout = EchoTimeoutOption();
+    const QCommandLineOption ttl = EchoTtlOption();
     const QCommandLineOption interval(
         QStringLiteral("interval"),
         QStringLiteral("Milliseconds from one echo to the next (default 0: the next goes as soon as the "
                        "last one ended, as in the Ping tab)."),
         QStringLiteral("ms"), QStringLiteral("0"));
-    const QCommandLineOption dontFragment(QStringLiteral("dont-fragment"),
-                                          QStringLiteral("Set the don't-fragment flag."));
+    const QCommandLineOption dontFragment = DontFragmentOption();
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
     parser.addOptions({count, size, timeout, ttl, interval, dontFragment, json});
     if (const int status = ParseCommand(parser, arguments, 1, 1); status >= 0)
