@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 // quorvix ipscan and monitor in the sweep network of
@@ -110,13 +111,19 @@ private Q_SLOTS:
 
         const TCliRun human = RunCli({"ipscan", "198.51.100.1-254", "--threads", "254"});
         QCOMPARE(human.Exit, 0);
+        // Address, round trip in ms (any), name: the time column left out.
         QStringList lines;
         for (const QByteArray &line : human.Out.split('\n'))
-            if (line.startsWith("198.51.100."))
-                lines << QString::fromUtf8(line).simplified();
+            if (line.startsWith("198.51.100.")) {
+                const QStringList columns = QString::fromUtf8(line).simplified().split(QLatin1Char(' '));
+                bool number = false;
+                columns.value(1).toInt(&number);
+                QVERIFY2(columns.size() == 3 && number, line.constData());
+                lines << columns[0] + QLatin1Char(' ') + columns[2];
+            }
         QStringList expected;
         for (const QString &address : LiveAddresses())
-            expected << address + QStringLiteral(" 0 ") + NameOf(address);
+            expected << address + QLatin1Char(' ') + NameOf(address);
         QCOMPARE(lines, expected);
         QVERIFY2(human.Out.contains("\n20 live of 254 addresses probed in "), human.Out.constData());
 
@@ -294,7 +301,10 @@ private Q_SLOTS:
         QCOMPARE(run.Exit, 1);
         const QList<QByteArray> lines = run.Out.split('\n');
         QCOMPARE(lines.size(), 5); // header, two changes, outcome, end of output
-        QCOMPARE(lines[1].simplified(), QByteArray("1 h20.qvx.test 198.51.100.20 up 0 ms"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^1 h20\\.qvx\\.test 198\\.51\\.100\\.20 up [0-9]+ ms$"))
+                     .match(QString::fromUtf8(lines[1].simplified()))
+                     .hasMatch(),
+                 lines[1].constData());
         QCOMPARE(lines[2].simplified(),
                  QByteArray("1 nowhere.qvx.test not_found Host 'nowhere.qvx.test' not found"));
         QCOMPARE(lines[3], QByteArray("2 rounds over 2 hosts: 1 up, 0 down, 1 not found"));
