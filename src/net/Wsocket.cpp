@@ -202,10 +202,13 @@ TResolved ResolvePort(const QString &text, const QString &proto, quint16 *port) 
     if (name.at(0).isDigit()) {
         // A number must be all digits and fit a port: "80x" or "70000" would
         // otherwise connect somewhere the caller did not name.
-        bool ok = false;
-        const uint number = name.toUInt(&ok);
-        if (!ok || number > 65535)
-            return {false, QStringLiteral("WSocketResolvePort: Invalid Port.")};
+        uint number = 0;
+        for (const QChar c : name) {
+            if (c >= u'0' && c <= u'9')
+                number = number * 10 + (c.unicode() - u'0');
+            if (c < u'0' || c > u'9' || number > 65535)
+                return {false, QStringLiteral("WSocketResolvePort: Invalid Port.")};
+        }
         *port = quint16(number);
         return {true, {}};
     }
@@ -364,14 +367,18 @@ struct TWSocket::Private {
     bool LingerOn = true;
     int LingerTime = 0;
 
-    // Resolved once per setting.
-    bool ProtoKnown = false;
+    // Resolved once per setting; the default protocol needs no resolving.
+    bool ProtoKnown = true;
     int SockType = SOCK_STREAM;
-    int Protocol = 0;
+    int Protocol = IPPROTO_TCP;
     bool PortKnown = false;
     quint16 PortNumber = 0;
     bool AddrKnown = false;
     in_addr PeerAddress{};
+    // The last dotted address converted: it converts the same every time,
+    // while a host name is looked up again on every connect.
+    QString DottedText;
+    in_addr DottedAddress{};
     sockaddr_in Destination{};
 
     int Fd = -1;
@@ -779,7 +786,10 @@ void TWSocket::AssignDefaultValue() {
     d->Port.clear();
     d->LocalAddr = QStringLiteral("0.0.0.0");
     d->LocalPort = QStringLiteral("0");
-    d->ProtoKnown = d->PortKnown = d->AddrKnown = false;
+    d->ProtoKnown = true;
+    d->SockType = SOCK_STREAM;
+    d->Protocol = IPPROTO_TCP;
+    d->PortKnown = d->AddrKnown = false;
     d->PortNumber = 0;
     d->LingerOn = true;
     d->LingerTime = 0;
@@ -888,16 +898,24 @@ void TWSocket::Connect() {
         d->PortKnown = true;
     }
     if (!d->AddrKnown) {
-        const TResolved r = ResolveHost(d->Addr, &d->PeerAddress);
-        if (!r.Ok) {
-            RaiseException(QStringLiteral("connect: ") + r.Message);
-            return;
+        if (!d->DottedText.isNull() && d->Addr == d->DottedText) {
+            d->PeerAddress = d->DottedAddress;
+        } else {
+            const TResolved r = ResolveHost(d->Addr, &d->PeerAddress);
+            if (!r.Ok) {
+                RaiseException(QStringLiteral("connect: ") + r.Message);
+                return;
+            }
+            if (IsDottedText(d->Addr.trimmed())) {
+                d->DottedText = d->Addr;
+                d->DottedAddress = d->PeerAddress;
+            }
         }
         d->AddrKnown = true;
     }
     const bool udp = d->SockType == SOCK_DGRAM;
-    const bool bindLocal = udp || d->LocalAddr.trimmed() != QLatin1String("0.0.0.0") ||
-                           d->LocalPort.trimmed() != QLatin1String("0");
+    const bool bindLocal = udp || QStringView(d->LocalAddr).trimmed() != u"0.0.0.0" ||
+                           QStringView(d->LocalPort).trimmed() != u"0";
     sockaddr_in local{};
     local.sin_family = AF_INET;
     if (bindLocal) {

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
+
 struct TPortScanEngine::Attempt {
     std::unique_ptr<TWSocket> Socket;
     AttemptList::iterator Self;
@@ -62,6 +64,14 @@ QString SilentText(qint64 count) {
     return QString::number(count) +
            (count == 1 ? QStringLiteral(" port did not answer") : QStringLiteral(" ports did not answer")) +
            QStringLiteral(" (filtered or host down)");
+}
+
+// The port as the text the socket takes, without the general number
+// formatting: an attempt per port makes its cost count.
+QString PortText(qint32 port) {
+    char digits[12];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, port).ptr;
+    return QString::fromLatin1(digits, end - digits);
 }
 
 QString Kilobytes(qsizetype bytes) {
@@ -249,7 +259,7 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
     m_inConnect = true;
     try {
         socket->SetAddr(m_address);
-        socket->SetPort(QString::number(port));
+        socket->SetPort(PortText(port));
         socket->Connect();
     } catch (const ESocketException &error) {
         m_connectFailure = error.Message();
