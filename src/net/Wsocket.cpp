@@ -499,9 +499,9 @@ struct TWSocket::Private {
         LastError = WSocketErrorFromErrno(err);
         // The failed handle has nothing more to tell: it is given back now
         // rather than with the event, so that the system takes again what it
-        // held while that is still fresh in the processor's caches (a scan
-        // of a local host runs at half the cost). The close with the event
-        // then only changes the state.
+        // held while that is still fresh in the processor's caches (on a
+        // scan of a local host that halves what opening and closing sockets
+        // cost). The close after the event then only changes the state.
         ::close(Fd);
         Fd = -1;
         const std::shared_ptr<bool> alive = Alive;
