@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -201,10 +202,13 @@ TResolved ResolvePort(const QString &text, const QString &proto, quint16 *port) 
     if (name.at(0).isDigit()) {
         // A number must be all digits and fit a port: "80x" or "70000" would
         // otherwise connect somewhere the caller did not name.
-        bool ok = false;
-        const uint number = name.toUInt(&ok);
-        if (!ok || number > 65535)
-            return {false, QStringLiteral("WSocketResolvePort: Invalid Port.")};
+        uint number = 0;
+        for (const QChar c : name) {
+            if (c >= u'0' && c <= u'9')
+                number = number * 10 + (c.unicode() - u'0');
+            if (c < u'0' || c > u'9' || number > 65535)
+                return {false, QStringLiteral("WSocketResolvePort: Invalid Port.")};
+        }
         *port = quint16(number);
         return {true, {}};
     }
@@ -301,12 +305,28 @@ public:
     // For a handle about to be closed: closing it leaves the poll set by
     // itself, so only our record goes, and a scan saves a system call per port.
     void Forget(quint64 id) { m_sockets.erase(id); }
+    // A connect outcome known before the socket waited for readiness, told
+    // through its connect event once the thread dispatches again. Outcomes
+    // found meanwhile go together, for one posted event: a scan of a local
+    // host finds one per port.
+    void DeferConnectOutcome(TWSocket *socket, quint64 generation, int code);
+
+protected:
+    bool event(QEvent *e) override;
 
 private:
+    struct TDeferred {
+        TWSocket *Socket;
+        std::shared_ptr<bool> Alive;
+        quint64 Generation;
+        int Code;
+    };
+
     TSocketReactor();
     ~TSocketReactor() override;
     Q_DISABLE_COPY_MOVE(TSocketReactor)
     void Dispatch();
+    void DeliverDeferred();
 
     int m_epoll = -1;
     QSocketNotifier *m_notifier = nullptr;
@@ -315,6 +335,7 @@ private:
     int m_refs = 0;
     int m_dispatchDepth = 0;
     bool m_orphaned = false;
+    std::vector<TDeferred> m_deferred;
 };
 
 namespace {
@@ -346,14 +367,18 @@ struct TWSocket::Private {
     bool LingerOn = true;
     int LingerTime = 0;
 
-    // Resolved once per setting.
-    bool ProtoKnown = false;
+    // Resolved once per setting; the default protocol needs no resolving.
+    bool ProtoKnown = true;
     int SockType = SOCK_STREAM;
-    int Protocol = 0;
+    int Protocol = IPPROTO_TCP;
     bool PortKnown = false;
     quint16 PortNumber = 0;
     bool AddrKnown = false;
     in_addr PeerAddress{};
+    // The last dotted address converted: it converts the same every time,
+    // while a host name is looked up again on every connect.
+    QString DottedText;
+    in_addr DottedAddress{};
     sockaddr_in Destination{};
 
     int Fd = -1;
@@ -454,6 +479,37 @@ struct TWSocket::Private {
 
     void Post(QEvent::Type type, int code) {
         QCoreApplication::postEvent(q, new TNoticeEvent(type, Generation, code));
+    }
+
+    // The connect event for an outcome that Connect already knows.
+    void DeferConnectOutcome(int code) {
+        Q_ASSERT_X(QThread::currentThread() == q->thread(), "TWSocket",
+                   "used outside the thread it belongs to");
+        if (!Reactor)
+            Reactor = TSocketReactor::Acquire();
+        Reactor->DeferConnectOutcome(q, Generation, code);
+    }
+
+    // A connect or ready-to-write notice for the connection of `generation`.
+    void Notice(QEvent::Type type, quint64 generation, int code);
+
+    // The outcome of a connect known at once (a failure, errno `err`): told
+    // through the connect event all the same, after Connect has returned.
+    void KnownConnectOutcome(int err) {
+        LastError = WSocketErrorFromErrno(err);
+        // The failed handle has nothing more to tell: it is given back now
+        // rather than with the event, so that the system takes again what it
+        // held while that is still fresh in the processor's caches (on a
+        // scan of a local host that halves what opening and closing sockets
+        // cost). The close after the event then only changes the state.
+        ::close(Fd);
+        Fd = -1;
+        const std::shared_ptr<bool> alive = Alive;
+        const quint64 generation = Generation;
+        ChangeState(wsConnecting);
+        if (Stale(alive, generation))
+            return;
+        DeferConnectOutcome(LastError);
     }
 
     void InternalClose(bool shutdownFirst, int closedError);
@@ -590,6 +646,40 @@ void TSocketReactor::Dispatch() {
         delete this;
 }
 
+void TSocketReactor::DeferConnectOutcome(TWSocket *socket, quint64 generation, int code) {
+    if (m_deferred.empty())
+        QCoreApplication::postEvent(this, new QEvent(ConnectDoneType()));
+    m_deferred.push_back({socket, socket->d->Alive, generation, code});
+}
+
+bool TSocketReactor::event(QEvent *e) {
+    if (e->type() != ConnectDoneType())
+        return QObject::event(e);
+    DeliverDeferred();
+    return true;
+}
+
+void TSocketReactor::DeliverDeferred() {
+    // Outcomes deferred by the handlers below form the next batch.
+    std::vector<TDeferred> batch;
+    batch.swap(m_deferred);
+    ++m_dispatchDepth;
+    for (const TDeferred &item : batch) {
+        // A socket destroyed since is skipped; one closed or connected again
+        // since ignores the notice by its generation.
+        if (!*item.Alive)
+            continue;
+        try {
+            item.Socket->d->Notice(ConnectDoneType(), item.Generation, item.Code);
+        } catch (const std::exception &error) {
+            qCWarning(lcNet) << "Exception in a socket event handler dropped:" << error.what();
+        }
+    }
+    --m_dispatchDepth;
+    if (m_orphaned && m_dispatchDepth == 0)
+        delete this;
+}
+
 // ---------------------------------------------------------------- socket
 
 TWSocket::TWSocket(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
@@ -696,7 +786,10 @@ void TWSocket::AssignDefaultValue() {
     d->Port.clear();
     d->LocalAddr = QStringLiteral("0.0.0.0");
     d->LocalPort = QStringLiteral("0");
-    d->ProtoKnown = d->PortKnown = d->AddrKnown = false;
+    d->ProtoKnown = true;
+    d->SockType = SOCK_STREAM;
+    d->Protocol = IPPROTO_TCP;
+    d->PortKnown = d->AddrKnown = false;
     d->PortNumber = 0;
     d->LingerOn = true;
     d->LingerTime = 0;
@@ -805,16 +898,24 @@ void TWSocket::Connect() {
         d->PortKnown = true;
     }
     if (!d->AddrKnown) {
-        const TResolved r = ResolveHost(d->Addr, &d->PeerAddress);
-        if (!r.Ok) {
-            RaiseException(QStringLiteral("connect: ") + r.Message);
-            return;
+        if (!d->DottedText.isNull() && d->Addr == d->DottedText) {
+            d->PeerAddress = d->DottedAddress;
+        } else {
+            const TResolved r = ResolveHost(d->Addr, &d->PeerAddress);
+            if (!r.Ok) {
+                RaiseException(QStringLiteral("connect: ") + r.Message);
+                return;
+            }
+            if (IsDottedText(d->Addr.trimmed())) {
+                d->DottedText = d->Addr;
+                d->DottedAddress = d->PeerAddress;
+            }
         }
         d->AddrKnown = true;
     }
     const bool udp = d->SockType == SOCK_DGRAM;
-    const bool bindLocal = udp || d->LocalAddr.trimmed() != QLatin1String("0.0.0.0") ||
-                           d->LocalPort.trimmed() != QLatin1String("0");
+    const bool bindLocal = udp || QStringView(d->LocalAddr).trimmed() != u"0.0.0.0" ||
+                           QStringView(d->LocalPort).trimmed() != u"0";
     sockaddr_in local{};
     local.sin_family = AF_INET;
     if (bindLocal) {
@@ -906,6 +1007,17 @@ void TWSocket::Connect() {
 
     if (::connect(fd, reinterpret_cast<sockaddr *>(&d->Destination), sizeof d->Destination) == 0 ||
         errno == EINPROGRESS || errno == EAGAIN) {
+        // On loopback the answer to the connection request has already been
+        // processed when connect returns: a refused port is known now, as the
+        // readiness event would tell it, without waiting for that event (a
+        // scan of a local host meets this on nearly every port).
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+        if (soError != 0) {
+            d->KnownConnectOutcome(soError);
+            return;
+        }
         const TSocketState before = d->State;
         d->State = wsConnecting;
         int err = 0;
@@ -919,13 +1031,7 @@ void TWSocket::Connect() {
     }
     const int err = errno;
     if (IsConnectOutcome(err)) {
-        // Known at once on loopback; told through the connect event all the
-        // same, after Connect has returned.
-        d->LastError = WSocketErrorFromErrno(err);
-        d->ChangeState(wsConnecting);
-        if (d->Stale(alive, generation))
-            return;
-        d->Post(ConnectDoneType(), d->LastError);
+        d->KnownConnectOutcome(err);
         return;
     }
     d->LastError = WSocketErrorFromErrno(err);
@@ -1148,8 +1254,10 @@ void TWSocket::Private::InternalClose(bool shutdownFirst, int closedError) {
         if (::close(Fd) < 0 && errno != EINTR)
             closeFailure = WSocketErrorFromErrno(errno);
         Fd = -1;
-        ++Generation;
     }
+    // The connection has ended, also when its handle went before (a failure
+    // known at connect): notices for it are stale from now on.
+    ++Generation;
     const std::shared_ptr<bool> alive = Alive;
     ChangeState(wsClosed);
     if (!*alive)
@@ -1517,6 +1625,24 @@ void TWSocket::PostQuitMessage() {
     QCoreApplication::postEvent(this, new QEvent(QuitType()));
 }
 
+void TWSocket::Private::Notice(QEvent::Type type, quint64 generation, int code) {
+    if (generation != Generation)
+        return;
+    if (Paused) {
+        if (type == ConnectDoneType())
+            HeldConnectCode = code;
+        else
+            HeldWrite = true;
+        return;
+    }
+    if (type == ConnectDoneType()) {
+        if (State == wsConnecting)
+            ConnectCompleted(code);
+    } else if (State == wsConnected) {
+        ReadyToWrite(code);
+    }
+}
+
 bool TWSocket::event(QEvent *e) {
     const QEvent::Type type = e->type();
     try {
@@ -1540,21 +1666,7 @@ bool TWSocket::event(QEvent *e) {
         }
         if (type == ConnectDoneType() || type == WriteReadyType()) {
             const auto *notice = static_cast<TNoticeEvent *>(e);
-            if (notice->Generation != d->Generation)
-                return true;
-            if (d->Paused) {
-                if (type == ConnectDoneType())
-                    d->HeldConnectCode = notice->Code;
-                else
-                    d->HeldWrite = true;
-                return true;
-            }
-            if (type == ConnectDoneType()) {
-                if (d->State == wsConnecting)
-                    d->ConnectCompleted(notice->Code);
-            } else if (d->State == wsConnected) {
-                d->ReadyToWrite(notice->Code);
-            }
+            d->Notice(type, notice->Generation, notice->Code);
             return true;
         }
     } catch (const std::exception &error) {

@@ -130,7 +130,8 @@ public:
     // Set when MessageLoop has ended or ProcessMessages met a quit.
     bool Terminated() const;
     void SetTerminated(bool on);
-    // The system handle, -1 while closed.
+    // The system handle, -1 while closed, and already once a connect is known
+    // to have failed (its connect event still to come).
     int HSocket() const;
     bool Paused() const;
 

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
+
 struct TPortScanEngine::Attempt {
     std::unique_ptr<TWSocket> Socket;
     AttemptList::iterator Self;
@@ -26,6 +28,19 @@ struct TPortScanEngine::Attempt {
     std::list<AttemptList::iterator>::iterator UnansweredPos;
     bool AwaitsTimeout = false;
     qsizetype DataKept = 0;
+
+    // A spare attempt taken again: everything but its socket and its place.
+    void Reset(qint32 port) {
+        Port = port;
+        InUse = true;
+        Reclaimable = false;
+        Connected = false;
+        ReachesScan = false;
+        Answered = false;
+        Deadline = 0;
+        AwaitsTimeout = false;
+        DataKept = 0;
+    }
 };
 
 namespace {
@@ -49,6 +64,14 @@ QString SilentText(qint64 count) {
     return QString::number(count) +
            (count == 1 ? QStringLiteral(" port did not answer") : QStringLiteral(" ports did not answer")) +
            QStringLiteral(" (filtered or host down)");
+}
+
+// The port as the text the socket takes, without the general number
+// formatting: an attempt per port makes its cost count.
+QString PortText(qint32 port) {
+    char digits[12];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, port).ptr;
+    return QString::fromLatin1(digits, end - digits);
 }
 
 QString Kilobytes(qsizetype bytes) {
@@ -119,6 +142,8 @@ void TPortScanEngine::Run() {
         attempt.Socket->Close();
     m_reclaimable.clear();
     m_attempts.clear();
+    m_spare.clear();
+    m_unansweredSpare.clear();
     m_report.Status(EndText());
 }
 
@@ -194,7 +219,15 @@ void TPortScanEngine::CapToDescriptorLimit() {
     m_report.Status(m_capNote);
 }
 
-TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
+// A spare attempt when there is one, else a new one with its socket; its
+// handlers hold the attempt, which keeps its address in either list.
+TPortScanEngine::Attempt &TPortScanEngine::NewAttempt(qint32 port) {
+    if (!m_spare.empty()) {
+        m_attempts.splice(m_attempts.end(), m_spare, m_spare.begin());
+        Attempt &attempt = m_attempts.back();
+        attempt.Reset(port);
+        return attempt;
+    }
     m_attempts.emplace_back();
     Attempt &attempt = m_attempts.back();
     attempt.Self = std::prev(m_attempts.end());
@@ -215,12 +248,18 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
     if (m_settings.ViewData)
         socket->OnDataAvailable = [this, self](TWSocket *, int) { DataAvailable(*self); };
     socket->SetMultiThreaded(true);
+    return attempt;
+}
+
+TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
+    Attempt &attempt = NewAttempt(port);
+    TWSocket *const socket = attempt.Socket.get();
     m_connectFailure.clear();
     m_connectError = 0;
     m_inConnect = true;
     try {
         socket->SetAddr(m_address);
-        socket->SetPort(QString::number(port));
+        socket->SetPort(PortText(port));
         socket->Connect();
     } catch (const ESocketException &error) {
         m_connectFailure = error.Message();
@@ -229,7 +268,13 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
     if (m_connectFailure.isEmpty()) {
         if (m_settings.AttemptTimeoutMs > 0 && !attempt.Answered) {
             attempt.Deadline = m_clock.elapsed() + m_settings.AttemptTimeoutMs;
-            attempt.UnansweredPos = m_unanswered.insert(m_unanswered.end(), attempt.Self);
+            if (m_unansweredSpare.empty()) {
+                attempt.UnansweredPos = m_unanswered.insert(m_unanswered.end(), attempt.Self);
+            } else {
+                attempt.UnansweredPos = m_unansweredSpare.begin();
+                *attempt.UnansweredPos = attempt.Self;
+                m_unanswered.splice(m_unanswered.end(), m_unansweredSpare, attempt.UnansweredPos);
+            }
             attempt.AwaitsTimeout = true;
             ArmTimeout();
         }
@@ -281,7 +326,7 @@ void TPortScanEngine::ReclaimOne() {
     const AttemptList::iterator it = m_reclaimable.front();
     m_reclaimable.pop_front();
     it->Socket->Close();
-    m_attempts.erase(it);
+    m_spare.splice(m_spare.begin(), m_attempts, it);
 }
 
 // A connect to a port of our own address with nothing listening can still
@@ -289,7 +334,9 @@ void TPortScanEngine::ReclaimOne() {
 // the SYN meets its own socket (a self-connect), and when two attempts of the
 // scan pick each other's destination ports as source ports, they meet each
 // other (a simultaneous open). Either looks open and is not: no listener ever
-// accepted. Both ends are sockets of this scan, so their local ends tell.
+// accepted. Both ends are sockets of this scan, so their local ends tell. The
+// other end of a simultaneous open is the attempt to this one's source port,
+// so only that attempt's socket is asked for its local end.
 bool TPortScanEngine::ReachesOnlyItself(Attempt &attempt) {
     if (attempt.ReachesScan)
         return true;
@@ -300,10 +347,15 @@ bool TPortScanEngine::ReachesOnlyItself(Attempt &attempt) {
     if (peerAddr != localAddr)
         return false;
     const QString peerPort = socket->GetPeerPort();
-    if (peerPort == socket->GetXPort())
+    const QString localPort = socket->GetXPort();
+    if (peerPort == localPort)
         return true;
+    bool numeric = false;
+    const qint32 sourcePort = localPort.toInt(&numeric);
+    if (!numeric)
+        return false;
     for (Attempt &other : m_attempts) {
-        if (&other == &attempt || other.Socket->State() == wsClosed)
+        if (other.Port != sourcePort || &other == &attempt || other.Socket->State() == wsClosed)
             continue;
         if (other.Socket->GetXPort() == peerPort && other.Socket->GetXAddr() == peerAddr) {
             // Its own connect event, due or already seen, tells the same.
@@ -343,7 +395,7 @@ void TPortScanEngine::SessionConnected(Attempt &attempt, int error) {
 void TPortScanEngine::Answer(Attempt &attempt, bool open, bool silent) {
     attempt.Answered = true;
     if (attempt.AwaitsTimeout) {
-        m_unanswered.erase(attempt.UnansweredPos);
+        m_unansweredSpare.splice(m_unansweredSpare.begin(), m_unanswered, attempt.UnansweredPos);
         attempt.AwaitsTimeout = false;
     }
     ++m_answerCounter;

@@ -71,6 +71,7 @@ private:
     void WaitWhile(const std::function<bool()> &condition);
     bool ResolveHost();
     void CapToDescriptorLimit();
+    Attempt &NewAttempt(qint32 port);
     StartResult StartAttempt(qint32 port);
     bool WaitForDescriptor();
     void MarkReclaimable(Attempt &attempt);
@@ -96,11 +97,16 @@ private:
     qint64 m_answerCounter = 0;
     bool m_succeeded = false;
     AttemptList m_attempts;
+    // Reclaimed attempts with their closed sockets, taken again by the next
+    // attempts: a port then costs no socket object of its own.
+    AttemptList m_spare;
     // Attempts whose socket may go, oldest first: reclaiming one costs no search.
     std::deque<AttemptList::iterator> m_reclaimable;
     // Unanswered attempts in the order they started, which is the order of
-    // their deadlines: the first is the next to time out.
+    // their deadlines: the first is the next to time out. Its spare nodes are
+    // used again in the same way.
     std::list<AttemptList::iterator> m_unanswered;
+    std::list<AttemptList::iterator> m_unansweredSpare;
     QElapsedTimer m_clock;
     QTimer m_timeoutTimer;
     qint64 m_openCount = 0;

@@ -40,20 +40,21 @@ public:
         });
     }
 
+    // The panels keep numbers: their texts are made when they are shown.
     void AttemptStarted(qint32 port, int pending) override {
         {
             std::lock_guard lock(m_panelsMutex);
-            m_panels.LastSent = QString::number(port);
-            m_panels.Status = WaitingText(pending);
+            m_panels.LastSent = port;
+            m_panels.Pending = pending;
             m_dirty = true;
         }
         PanelsChanged();
     }
 
     void AttemptAnswered(const TPortAnswer &answer) override {
-        const QString port = QString::number(answer.Port);
         if (answer.Open) {
             Thread_PortScan *w = &m_worker;
+            const QString port = QString::number(answer.Port);
             const QString peer = answer.Peer;
             const QString service = answer.Service;
             qvx::PostToMainThread([w, port, peer, service] {
@@ -65,8 +66,8 @@ public:
         }
         {
             std::lock_guard lock(m_panelsMutex);
-            m_panels.LastReceived = port;
-            m_panels.Status = WaitingText(answer.Pending);
+            m_panels.LastReceived = answer.Port;
+            m_panels.Pending = answer.Pending;
             m_panels.Gauge = answer.Gauge;
             m_dirty = true;
         }
@@ -107,10 +108,11 @@ public:
     }
 
 private:
+    // -1: unchanged since last shown.
     struct Panels {
-        QString LastSent;
-        QString LastReceived;
-        QString Status;
+        qint64 LastSent = -1;
+        qint64 LastReceived = -1;
+        int Pending = -1;
         int Gauge = -1;
     };
 
@@ -162,12 +164,12 @@ private:
         TStatusBar *bar = m_worker.StatusBar;
         if (!bar)
             return;
-        if (!panels.LastSent.isNull())
-            bar->SetPanelText(kLastSentPanel, panels.LastSent);
-        if (!panels.LastReceived.isNull())
-            bar->SetPanelText(kLastReceivedPanel, panels.LastReceived);
-        if (!panels.Status.isNull())
-            bar->SetPanelText(kStatusPanel, panels.Status);
+        if (panels.LastSent >= 0)
+            bar->SetPanelText(kLastSentPanel, QString::number(panels.LastSent));
+        if (panels.LastReceived >= 0)
+            bar->SetPanelText(kLastReceivedPanel, QString::number(panels.LastReceived));
+        if (panels.Pending >= 0)
+            bar->SetPanelText(kStatusPanel, WaitingText(panels.Pending));
         if (panels.Gauge >= 0)
             bar->SetGauge(kGaugePanel, panels.Gauge);
     }

@@ -157,6 +157,8 @@ private Q_SLOTS:
 
     void refusedPortConnectsWithErrorThenCloses();
     void failedConnectHandlerSendReportsAfterClose();
+    void closeBeforeRefusalIsToldEndsIt();
+    void socketUsedAgainGoesWhereItsSettingsSay();
     void echoRoundTripAndStates();
     void peerSendsAndClosesAtOnce_data();
     void peerSendsAndClosesAtOnce();
@@ -353,6 +355,65 @@ void TstWSocket::failedConnectHandlerSendReportsAfterClose() {
                           QStringLiteral("error Error 10057 in function Send\r\nSocket is not connected")}));
     QCOMPARE(peer, QStringLiteral("error"));
     QCOMPARE(s.State(), wsClosed);
+}
+
+// A refusal known when Connect returns is told later: a Close before that
+// ends the attempt, and the refusal never reaches the socket's next connection.
+void TstWSocket::closeBeforeRefusalIsToldEndsIt() {
+    TWSocket s;
+    TEventLog log;
+    log.Attach(s);
+    Setup(s, QStringLiteral("127.0.0.1"), QStringLiteral("2"));
+    s.Connect();
+    QCOMPARE(s.State(), wsConnecting);
+    s.Close();
+    QCOMPARE(log.Lines, QStringList{QStringLiteral("closed 0")});
+    QCOMPARE(s.State(), wsClosed);
+    Setup(s, QStringLiteral("127.0.0.1"), QStringLiteral("7"));
+    s.Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Lines.size(), 2, Timeout);
+    QCOMPARE(log.Lines.last(), QStringLiteral("connected 0"));
+    QCOMPARE(s.State(), wsConnected);
+    QTest::qWait(50); // a stray notice of the first attempt would show now
+    QCOMPARE(log.Lines.size(), 2);
+    QCOMPARE(s.State(), wsConnected);
+}
+
+// One socket connected again and again, as a scan does with its sockets: each
+// connect goes to the address, port and protocol set for it, none of an
+// earlier one, and a bad address is refused even after good ones.
+void TstWSocket::socketUsedAgainGoesWhereItsSettingsSay() {
+    TWSocket s;
+    TEventLog log;
+    log.Attach(s);
+    struct TStep {
+        QString Proto, Addr, Port, Outcome;
+    };
+    const QList<TStep> steps{
+        {"tcp", "127.0.0.1", "2", "connected 10061"},
+        {"tcp", "127.0.0.1", "7", "connected 0"},
+        {"tcp", "127.0.0.2", "7", "connected 0"},
+        {"tcp", "127.0.0.300", "7", "error connect: WSocketResolveHost: '127.0.0.300' Invalid IP address."},
+        {"tcp", "peer.qvx.test", "7", "connected 0"},
+        {"udp", "127.0.0.1", "7", "connected 0"},
+        {"tcp", "127.0.0.1", "2", "connected 10061"},
+        {"tcp", " 127.0.0.1 ", "13", "connected 0"},
+    };
+    for (const TStep &step : steps) {
+        log.Lines.clear();
+        Setup(s, step.Addr, step.Port, step.Proto);
+        s.Connect();
+        QTRY_VERIFY_WITH_TIMEOUT(!log.Lines.isEmpty(), Timeout);
+        QCOMPARE(log.Lines.first(), step.Outcome);
+        if (step.Outcome == QLatin1String("connected 0")) {
+            QCOMPARE(s.GetPeerAddr(), step.Addr == QLatin1String("peer.qvx.test")
+                                          ? QStringLiteral("127.0.0.2")
+                                          : step.Addr.trimmed());
+            QCOMPARE(s.GetPeerPort(), step.Port);
+        }
+        s.Close();
+        QTRY_COMPARE_WITH_TIMEOUT(s.State(), wsClosed, Timeout);
+    }
 }
 
 void TstWSocket::echoRoundTripAndStates() {
