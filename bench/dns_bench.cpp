@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -28,18 +30,24 @@ int Qps(int count) {
     TDnsQuery q;
     q.SetAddr(QStringLiteral("127.0.0.1"));
     int done = 0, errors = 0;
+    // The thread sleeps in its event loop until the answer comes, as the
+    // program's own threads do (no spinning that would take the server's core).
+    QEventLoop loop;
     q.OnRequestDone = [&](TDnsQuery *, quint16 e) {
         ++done;
         errors += e != 0;
+        loop.quit();
     };
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < count; ++i) {
         q.ALookup(QString::fromLatin1(kNames[i % std::size(kNames)]));
-        QElapsedTimer one;
-        one.start();
-        while (done == i && one.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        guard.start(2000);
+        if (done == i)
+            loop.exec();
         if (done == i) {
             fprintf(stderr, "query %d got no answer within 2 s\n", i);
             return 1;
