@@ -127,13 +127,13 @@ QString TDnsQuery::ResponseProblems() const {
 }
 
 void TDnsQuery::WSocketDataAvailable(TWSocket *sender, int error) {
-    // The whole datagram is read, so that one longer than the response buffer
-    // is known to be so.
-    const int waiting = sender->GetRcvdCount();
-    QByteArray datagram(qMax(waiting, int(dns::BufferSize)), Qt::Uninitialized);
+    // The whole datagram is read (a buffer of 64 KiB holds any), so that one
+    // longer than the response buffer is known to be so.
+    if (m_datagram.size() < kDatagramRoom)
+        m_datagram.resize(kDatagramRoom);
     QString fromAddr;
     quint16 fromPort = 0;
-    const int n = sender->ReceiveFrom(datagram.data(), int(datagram.size()), &fromAddr, &fromPort);
+    const int n = sender->ReceiveFrom(m_datagram.data(), int(m_datagram.size()), &fromAddr, &fromPort);
     if (error == 0 && n < 0 && sender->LastError() != WSAEWOULDBLOCK)
         error = sender->LastError(); // for example 10061 when nothing listens on
                                      // the server's port
@@ -150,7 +150,7 @@ void TDnsQuery::WSocketDataAvailable(TWSocket *sender, int error) {
     }
     if (n < 0)
         return;
-    datagram.truncate(n);
+    const QByteArrayView datagram(m_datagram.constData(), n);
     // Only the server asked may answer: the datagram must come from its address
     // and port, with the request's ID.
     if (fromAddr != sender->GetPeerAddr() || QString::number(fromPort) != sender->GetPeerPort()) {
@@ -167,7 +167,7 @@ void TDnsQuery::WSocketDataAvailable(TWSocket *sender, int error) {
     m_open = false;
     m_receivedLen = n;
     m_responseLen = qMin(n, int(dns::BufferSize));
-    m_responseBuf = datagram.left(m_responseLen);
+    m_responseBuf = datagram.first(m_responseLen).toByteArray();
     if (OnRequestDone)
         OnRequestDone(this, 0);
 }

@@ -137,6 +137,9 @@ private:
     // The server the socket was connected to.
     QString m_socketAddr;
     QString m_socketPort;
+    // Where a datagram is read: room for the largest one, kept between answers.
+    static constexpr qsizetype kDatagramRoom = 65536;
+    QByteArray m_datagram;
 };
 
 namespace dns {
