@@ -53,6 +53,11 @@ void TToolThread::SetStatus(const QString &text) {
     });
 }
 
+void TToolThread::PostPanelText(int panel, const QString &text) const {
+    if (StatusBar && panel >= 0)
+        qvx::PostToMainThread([bar = StatusBar, panel, text] { bar->SetPanelText(panel, text); });
+}
+
 void TToolThread::SetResolved(const QString &text) {
     m_resolved = text;
     Synchronize([this] {

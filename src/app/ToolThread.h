@@ -63,6 +63,10 @@ public:
 
     void SetStatus(const QString &text);
     void SetResolved(const QString &text);
+    // A panel's text through the queued hand-off: returns at once, shown in
+    // order with the worker's other steps. For workers that report a stream
+    // and must not wait for the window.
+    void PostPanelText(int panel, const QString &text) const;
     // Runs a main-thread step of this worker through the blocking hand-off.
     void Synchronize(const std::function<void()> &step);
 

@@ -51,9 +51,7 @@ void Thread_IPscan::Execute() {
 // the next address goes out at once. They run in order, before the blocking
 // steps at the worker's end; the lists and the status bar outlive the worker.
 void Thread_IPscan::SetStatus(const QString &text) {
-    if (StatusBar && StatusPanel >= 0)
-        qvx::PostToMainThread(
-            [bar = StatusBar, panel = StatusPanel, text] { bar->SetPanelText(panel, text); });
+    PostPanelText(StatusPanel, text);
 }
 
 void Thread_IPscan::SetSweepGauge(int percent) {

@@ -29,15 +29,14 @@ struct TLastRow {
 class TPingSteps final : public TPingReport {
 public:
     explicit TPingSteps(const Thread_Ping &worker)
-        : m_statusBar(worker.StatusBar), m_statusPanel(worker.StatusPanel),
-          m_resolvedPanel(worker.ResolvedPanel),
+        : m_worker(worker), m_statusBar(worker.StatusBar),
           m_gaugePanel(worker.GaugePanel), m_labels{worker.Label_Send, worker.Label_Received,
                                                     worker.Label_Lost, worker.Label_Min,
                                                     worker.Label_Max,  worker.Label_Moy},
           m_list(worker.UseListView), m_graph(worker.PingGraph), m_row(std::make_shared<TLastRow>()) {}
 
-    void SetStatus(const QString &text) override { Panel(m_statusPanel, text); }
-    void SetResolved(const QString &text) override { Panel(m_resolvedPanel, text); }
+    void SetStatus(const QString &text) override { m_worker.PostPanelText(m_worker.StatusPanel, text); }
+    void SetResolved(const QString &text) override { m_worker.PostPanelText(m_worker.ResolvedPanel, text); }
     void SetGauge(int position) override {
         if (m_statusBar && m_gaugePanel >= 0)
             qvx::PostToMainThread(
@@ -98,14 +97,8 @@ private:
         return count > 0 && list->topLevelItem(count - 1) == row.Item ? row.Item : nullptr;
     }
     QLabel *Label(TPingLabel label) const { return m_labels[size_t(label)]; }
-    void Panel(int panel, const QString &text) {
-        if (m_statusBar && panel >= 0)
-            qvx::PostToMainThread([bar = m_statusBar, panel, text] { bar->SetPanelText(panel, text); });
-    }
-
+    const Thread_Ping &m_worker;
     TStatusBar *m_statusBar;
-    int m_statusPanel;
-    int m_resolvedPanel;
     int m_gaugePanel;
     std::array<QLabel *, 6> m_labels; // in TPingLabel order
     TListView *m_list;

@@ -2,7 +2,6 @@
 
 #include "app/Handoff.h"
 #include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
 #include "icmp/TraceRoute.h"
 
 #include <QTreeWidgetItem>
@@ -25,12 +24,10 @@ constexpr int kHostnameColumn = 2;
 class TTraceSteps final : public TTraceReport {
 public:
     explicit TTraceSteps(const Thread_Tracert &worker)
-        : m_statusBar(worker.StatusBar), m_statusPanel(worker.StatusPanel),
-          m_resolvedPanel(worker.ResolvedPanel), m_list(worker.UseListView),
-          m_rows(std::make_shared<TTraceRows>()) {}
+        : m_worker(worker), m_list(worker.UseListView), m_rows(std::make_shared<TTraceRows>()) {}
 
-    void SetStatus(const QString &text) override { Panel(m_statusPanel, text); }
-    void SetResolved(const QString &text) override { Panel(m_resolvedPanel, text); }
+    void SetStatus(const QString &text) override { m_worker.PostPanelText(m_worker.StatusPanel, text); }
+    void SetResolved(const QString &text) override { m_worker.PostPanelText(m_worker.ResolvedPanel, text); }
     void AddHop(const TTraceHop &hop) override {
         if (!m_list)
             return;
@@ -55,14 +52,7 @@ public:
     }
 
 private:
-    void Panel(int panel, const QString &text) {
-        if (m_statusBar && panel >= 0)
-            qvx::PostToMainThread([bar = m_statusBar, panel, text] { bar->SetPanelText(panel, text); });
-    }
-
-    TStatusBar *m_statusBar;
-    int m_statusPanel;
-    int m_resolvedPanel;
+    const Thread_Tracert &m_worker;
     TListView *m_list;
     std::shared_ptr<TTraceRows> m_rows;
 };
