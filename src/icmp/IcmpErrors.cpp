@@ -29,6 +29,7 @@ constexpr TErrorText ErrorTexts[] = {
     {11017, "Option too big"},
     {11018, "Bad Destination"},
     {11019, "Address deleted"},
+    // The status's own words: a change of the specified MTU.
     {11020, "Spec MTU change"},
     {11021, "MTU change"},
     {11050, "General failure"},
