@@ -100,7 +100,16 @@ inline void VerifyExit(const QStringList &arguments, int exit, const QString &me
 }
 
 inline bool InNamespace() {
-    if (qEnvironmentVariableIsSet("QVX_IN_NETNS"))
-        return true;
-    return false;
+    return qEnvironmentVariableIsSet("QVX_IN_NETNS");
 }
+
+// Peers are started by ctest in a private network namespace: without them a
+// test skips, and under CI it fails, so that nothing silently stops running.
+#define QVX_REQUIRE_PEERS(ready, what)                                                                       \
+    do {                                                                                                     \
+        if (!(ready)) {                                                                                      \
+            if (qEnvironmentVariableIsSet("CI"))                                                             \
+                QFAIL(what " is not set up");                                                                \
+            QSKIP("needs " what " (run through ctest)");                                                     \
+        }                                                                                                    \
+    } while (false)

@@ -37,11 +37,7 @@ private Q_SLOTS:
     void initTestCase() {
         QFile range(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
         const bool open = range.open(QIODevice::ReadOnly) && range.readAll().simplified() == "0 2147483647";
-        if (!InNamespace() || !open) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the ICMP test network is not set up");
-            QSKIP("needs the ICMP test network (run through ctest)");
-        }
+        QVX_REQUIRE_PEERS(InNamespace() && open, "the ICMP test network");
     }
 
     // Three echoes, the second dropped on the way: a line per echo and the

@@ -71,11 +71,7 @@ class TstCliIPScan : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!InNamespace()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the sweep network is not set up");
-            QSKIP("needs the sweep network (run through ctest)");
-        }
+        QVX_REQUIRE_PEERS(InNamespace(), "the sweep network");
         QVERIFY(m_dir.isValid());
     }
 

@@ -90,11 +90,7 @@ class TstCliNetStat : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!InNamespace()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("this test runs in a private network namespace");
-            QSKIP("needs a private network namespace (run through ctest)");
-        }
+        QVX_REQUIRE_PEERS(InNamespace(), "a private network namespace");
         QVERIFY(m_listener.Bind(kPort) && ::listen(m_listener.Fd(), 4) == 0);
         QVERIFY(m_client.Connect(kPort));
         m_accepted = ::accept(m_listener.Fd(), nullptr, nullptr);

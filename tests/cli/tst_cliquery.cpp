@@ -20,13 +20,7 @@ class TstCliQuery : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!InNamespace()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the peers are not running");
-            QSKIP("needs the fingerd, queryd and dnsmasq peers (run through ctest)");
-        }
-    }
+    void initTestCase() { QVX_REQUIRE_PEERS(InNamespace(), "the fingerd, queryd and dnsmasq peers"); }
 
     // The answer as the server sent it, in both forms.
     void query_data() {

@@ -53,13 +53,7 @@ class TstCliScan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!InNamespace()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the peers are not running");
-            QSKIP("needs the inetd and greeters peers (run through ctest)");
-        }
-    }
+    void initTestCase() { QVX_REQUIRE_PEERS(InNamespace(), "the inetd and greeters peers"); }
 
     // Both forms list exactly the listening ports, the greeting as sent (port
     // 200 holds the scan for its time-out, long after the greeting came), and

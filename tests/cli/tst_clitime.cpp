@@ -55,11 +55,8 @@ class TstCliTime : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!InNamespace() || qEnvironmentVariable("QVX_TIMED_LOG").isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the time server peers are not running");
-            QSKIP("needs the time server peers (run through ctest)");
-        }
+        QVX_REQUIRE_PEERS(InNamespace() && !qEnvironmentVariable("QVX_TIMED_LOG").isEmpty(),
+                          "the time server peers");
     }
 
     // Each server's row in both forms, whatever became of it, and the average
