@@ -49,7 +49,7 @@ void TProbePool::Work() {
             request.PingTimeOut = m_settings.PingTimeOut;
             request.HostIP = probe.Address;
             const TSimplePingResult result = TSimplePing(*ping).Run(request);
-            probe.Replied = result.Probed && !result.NoReply && result.Status == 0;
+            probe.Replied = result.TargetReplied();
             probe.RoundTripTime = result.RoundTripTime;
         } else {
             probe.Failure = failure;

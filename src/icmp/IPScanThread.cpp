@@ -97,7 +97,7 @@ void Thread_IPscan::StartProbe(const QString &address) {
         TIPScanProbe done;
         done.Address = probe->Request.HostIP;
         done.Failure = probe->Failure;
-        done.Replied = probe->Result.Probed && !probe->Result.NoReply && probe->Result.Status == 0;
+        done.Replied = probe->Result.TargetReplied();
         done.RoundTripTime = probe->Result.RoundTripTime;
         m_scan.ProbeDone(done);
     };

@@ -37,6 +37,8 @@ struct TSimplePingResult {
     // True when anything came back: the target's reply or a report from a
     // router on the way (false for a time-out or a local failure).
     bool Answered = false;
+    // The target itself replied to the echo that was sent.
+    bool TargetReplied() const { return Probed && !NoReply && Status == 0; }
     // Trace mode only.
     QString ReplyingAddress;         // dotted address that answered ("0.0.0.0": nobody)
     bool DestinationReached = false; // the target itself answered (addresses compared)
