@@ -28,6 +28,10 @@ struct TPortScanEngine::Attempt {
     std::list<AttemptList::iterator>::iterator UnansweredPos;
     bool AwaitsTimeout = false;
     qsizetype DataKept = 0;
+    // Milliseconds on the scan's clock when it was found open, and when it
+    // last sent something (-1: nothing yet).
+    qint64 OpenedAt = 0;
+    qint64 LastDataAt = -1;
 
     // A spare attempt taken again: everything but its socket and its place.
     void Reset(qint32 port) {
@@ -40,6 +44,8 @@ struct TPortScanEngine::Attempt {
         Deadline = 0;
         AwaitsTimeout = false;
         DataKept = 0;
+        OpenedAt = 0;
+        LastDataAt = -1;
     }
 };
 
@@ -129,8 +135,10 @@ void TPortScanEngine::Run() {
             if (!Stopped())
                 ReclaimOne();
         }
-        if (m_failure.isEmpty())
+        if (m_failure.isEmpty()) {
             WaitWhile([this] { return m_pending > 0; });
+            WaitForLateData();
+        }
     }
     m_timeoutTimer.stop();
     m_unanswered.clear();
@@ -160,6 +168,44 @@ QString TPortScanEngine::EndText() const {
                      QStringLiteral(" of each port and ") + Kilobytes(m_settings.TotalDataLimit) +
                      QStringLiteral(" in all are shown");
     return notes.join(QStringLiteral("; "));
+}
+
+// Every attempt has had its answer, but a port found open in the last moments
+// may not have sent its greeting yet: closing now would lose it. The open
+// connections are read on until each is done (it sent something and went
+// quiet, or closed) or its grace is over.
+void TPortScanEngine::WaitForLateData() {
+    if (!m_settings.ViewData || m_settings.LateDataGraceMs <= 0)
+        return;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    // Looked at again after every event (data, a close) and when the timer
+    // wakes the thread at the next connection's time.
+    WaitWhile([this, &wake] {
+        const qint64 now = m_clock.elapsed();
+        qint64 next = -1;
+        for (const Attempt &attempt : m_attempts) {
+            const qint64 due = LateDataDue(attempt);
+            if (due > now && (next < 0 || due < next))
+                next = due;
+        }
+        if (next < 0)
+            return false;
+        wake.start(int(next - now));
+        return true;
+    });
+}
+
+// When an open connection's late data is no longer waited for, on the
+// scan's clock; 0 when it is not waited for at all.
+qint64 TPortScanEngine::LateDataDue(const Attempt &attempt) const {
+    if (!attempt.Connected || attempt.Socket->State() == wsClosed)
+        return 0;
+    const qint64 graceEnd = attempt.OpenedAt + m_settings.LateDataGraceMs;
+    if (attempt.LastDataAt < 0)
+        return graceEnd;
+    return qMin(graceEnd, attempt.LastDataAt + m_settings.LateDataQuietMs);
 }
 
 // The host is resolved once: every attempt then connects by address, so a
@@ -406,6 +452,7 @@ void TPortScanEngine::Answer(Attempt &attempt, bool open, bool silent) {
     answer.Silent = silent;
     if (open) {
         attempt.Connected = true;
+        attempt.OpenedAt = m_clock.elapsed();
         answer.Peer = attempt.Socket->GetPeerAddr();
         answer.Service = GetServiceFromPort(attempt.Port);
     } else {
@@ -453,6 +500,7 @@ void TPortScanEngine::DataAvailable(Attempt &attempt) {
     const int n = socket->Receive(m_readBuffer.data(), int(keeping ? kKeepChunk : kDropChunk));
     if (n <= 0)
         return;
+    attempt.LastDataAt = m_clock.elapsed();
     if (attempt.Port == 19 && m_settings.ChargenProtect) {
         m_report.LogLine(QStringLiteral("Port 19 chargen detected - protection on : socket closed"));
         socket->Close();

@@ -32,6 +32,13 @@ struct TPortScanSettings {
     // What is kept of the data per port and in all; past it data is read and dropped.
     qsizetype PortDataLimit = 64 * 1024;
     qsizetype TotalDataLimit = 1024 * 1024;
+    // After the last answer, how long a connection opened just before it may
+    // still be read (from its connection, in milliseconds): a server that
+    // greets at once gets the time to do so. An open port that has sent
+    // something and then stayed quiet for LateDataQuietMs is done sooner, and
+    // so is one that closes; a Stop ends the wait at once. Only with ViewData.
+    int LateDataGraceMs = 500;
+    int LateDataQuietMs = 150;
 };
 
 // The TCP connect scan: tries every port of the range in increasing order with
@@ -69,6 +76,8 @@ private:
 
     bool Stopped() const;
     void WaitWhile(const std::function<bool()> &condition);
+    void WaitForLateData();
+    qint64 LateDataDue(const Attempt &attempt) const;
     bool ResolveHost();
     void CapToDescriptorLimit();
     Attempt &NewAttempt(qint32 port);

@@ -6,6 +6,9 @@
              chargen)
   7000-7099  each accepts and keeps the connection open without sending:
              a host with many open ports
+  7200       greets 50 ms after it accepts ("220 late greeter ready" CR LF),
+             then keeps the connection open: a server that is a little slow
+             to speak
 
 The process ends by itself after --lifetime seconds.
 """
@@ -36,6 +39,22 @@ async def hold(reader, writer):
         writer.close()
 
 
+LATE_GREETING = b"220 late greeter ready\r\n"
+
+
+async def greet_late(reader, writer):
+    try:
+        await asyncio.sleep(0.05)
+        writer.write(LATE_GREETING)
+        await writer.drain()
+        while await reader.read(4096):
+            pass
+    except (ConnectionError, OSError):
+        pass
+    finally:
+        writer.close()
+
+
 async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lifetime", type=float, default=1800)
@@ -45,6 +64,7 @@ async def main():
         servers.append(await asyncio.start_server(stream, "127.0.0.1", port, reuse_address=True))
     for port in range(7000, 7100):
         servers.append(await asyncio.start_server(hold, "127.0.0.1", port, reuse_address=True, backlog=64))
+    servers.append(await asyncio.start_server(greet_late, "127.0.0.1", 7200, reuse_address=True))
     print("ready", flush=True)
     await asyncio.sleep(args.lifetime)
     for server in servers:

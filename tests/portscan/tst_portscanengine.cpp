@@ -17,7 +17,7 @@
 // inside a private network namespace with an inetd (echo 7, discard 9,
 // daytime 13, chargen 19, time 37) and the scripted peers of
 // tests/peers/streamers.py (6000-6019 stream without end, 7000-7099 accept
-// and hold), and a host that never answers anything, 203.0.113.99
+// and hold, 7200 greets 50 ms after it accepts), and a host that never answers anything, 203.0.113.99
 // (tests/peers/peer-blackhole.sh).
 
 namespace {
@@ -52,6 +52,7 @@ public:
     }
     void DataReceived(const TPortData &data) override {
         Locked([&] {
+            m_firstLines[data.Port] = data.FirstLine;
             m_kept[data.Port] += data.Text.size();
             m_keptTotal += data.Text.size();
         });
@@ -79,6 +80,9 @@ public:
     qsizetype Kept(int port) const {
         return Get([&] { return m_kept.value(port); });
     }
+    QString FirstLine(int port) const {
+        return Get([&] { return m_firstLines.value(port); });
+    }
     qsizetype KeptTotal() const {
         return Get([this] { return m_keptTotal; });
     }
@@ -93,6 +97,7 @@ private:
     std::set<int> m_open;
     std::set<int> m_silent;
     QHash<int, qsizetype> m_kept;
+    QHash<int, QString> m_firstLines;
     qsizetype m_keptTotal = 0;
     QStringList m_lines;
     QStringList m_statuses;
@@ -201,6 +206,9 @@ private Q_SLOTS:
     void silentHostEndsWithinTheTimeout_data();
     void silentHostEndsWithinTheTimeout();
     void mixedRangeCountsOnlySilentPorts();
+    void lateGreetingIsNeverLost_data();
+    void lateGreetingIsNeverLost();
+    void lateDataWaitIsBoundedAndStops();
 };
 
 void TstPortScanEngine::initTestCase() {
@@ -225,6 +233,7 @@ void TstPortScanEngine::fullRangeListsExactlyTheListeners() {
     std::set<int> expected = kInetd;
     expected.merge(Range(6000, 6019));
     expected.merge(Range(7000, 7099));
+    expected.insert(7200);
     Scan scan(Settings(1, 65535, maxPending));
     QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), 180000);
     QCOMPARE(Text(scan.log.Open()), Text(expected));
@@ -349,6 +358,65 @@ void TstPortScanEngine::mixedRangeCountsOnlySilentPorts() {
     QCOMPARE(Text(mixed.log.Open()), Text(Range(6018, 6019)));
     QCOMPARE(Text(mixed.log.Silent()), QStringLiteral("6020"));
     QCOMPARE(mixed.log.LastStatus(), QStringLiteral("1 port did not answer (filtered or host down)"));
+}
+
+void TstPortScanEngine::lateGreetingIsNeverLost_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("maxPending");
+    QTest::addRow("alone") << 7200 << 1;
+    QTest::addRow("last-of-range-one-by-one") << 7190 << 1;
+    QTest::addRow("last-of-range-at-once") << 7190 << 11;
+}
+
+// The greeter speaks 50 ms after it accepts, when its attempt (the last one)
+// has long been answered: the scan must still be there to read it, every time.
+void TstPortScanEngine::lateGreetingIsNeverLost() {
+    QFETCH(int, start);
+    QFETCH(int, maxPending);
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        Scan scan(Settings(start, 7200, maxPending, true));
+        QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), kTimeout);
+        QCOMPARE(Text(scan.log.Open()), QStringLiteral("7200"));
+        QVERIFY2(scan.log.FirstLine(7200) == QStringLiteral("220 late greeter ready\r"),
+                 qPrintable(QStringLiteral("run %1: %2").arg(run).arg(scan.log.FirstLine(7200))));
+        // The greeting ends the wait: it went quiet after it, long before the grace.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+}
+
+// Open ports that never send are waited for no longer than the grace (the
+// 100 holders of 7000-7099, all opened at the end of the range), a port that
+// closes is not waited for, and a Stop during the wait ends the scan at once.
+void TstPortScanEngine::lateDataWaitIsBoundedAndStops() {
+    TPortScanSettings settings = Settings(7000, 7099, 100, true);
+    settings.LateDataGraceMs = 300;
+    QElapsedTimer clock;
+    clock.start();
+    Scan bounded(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(bounded.run->Ended(), kTimeout);
+    QCOMPARE(int(bounded.log.Open().size()), 100);
+    QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+
+    // Daytime (13) tells the time and closes: the scan ends without a grace.
+    settings = Settings(13, 13, 1, true);
+    settings.LateDataGraceMs = 60000;
+    clock.restart();
+    Scan closing(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(closing.run->Ended(), 20000);
+    QVERIFY(!closing.log.FirstLine(13).isEmpty());
+
+    settings = Settings(7000, 7000, 1, true);
+    settings.LateDataGraceMs = 60000;
+    Scan stopped(settings);
+    QTRY_COMPARE_WITH_TIMEOUT(int(stopped.log.Open().size()), 1, kTimeout);
+    QVERIFY(!stopped.run->Ended());
+    clock.restart();
+    stopped.run->Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(stopped.run->Ended(), 2000);
+    qInfo() << "stopped in its late-data wait after" << clock.elapsed() << "ms";
+    QTRY_COMPARE_WITH_TIMEOUT(ConnectionsTo(7000), 0, kTimeout);
 }
 
 QTEST_GUILESS_MAIN(TstPortScanEngine)
