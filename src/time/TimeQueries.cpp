@@ -13,6 +13,7 @@
 namespace {
 
 constexpr qint64 NsPerMs = 1000000;
+constexpr qint64 HalfSecondNs = 500 * NsPerMs;
 
 // a / b rounded to the nearest whole number, halves away from zero; b > 0.
 qint64 RoundedDiv(qint64 a, qint64 b) {
@@ -245,11 +246,20 @@ void TTimeQueries::AddressKnown(const QString &address) {
 void TTimeQueries::TimeAnswered(TDateTime dateTime) {
     if (m_phase != TPhase::Waiting)
         return;
-    // In whole milliseconds and UTC on both sides: the difference is exact to
-    // the millisecond whatever the zone, and sums without drift.
+    // The answer counts whole seconds: the server's clock read somewhere in
+    // [u, u + 1 s), at some moment of the round trip. Taking u as exact would
+    // make every difference half a second too low on average (and Set Time
+    // would then step a correct clock back), so the server's time is taken at
+    // the middle of its second, at the middle of the round trip. In whole
+    // milliseconds and UTC on both sides: exact whatever the zone, and sums
+    // without drift.
     const qint64 serverMs = DateTimeToUnixMs(dateTime);
     const qint64 nowNs = qvx::RealtimeNowNs();
-    const qint64 differenceMs = RoundedDiv(serverMs * NsPerMs - nowNs, NsPerMs);
+    qint64 askedNs = m_client->AskedAtNs();
+    if (askedNs <= 0 || askedNs > nowNs)
+        askedNs = nowNs; // the clock was stepped meanwhile: the round trip is unknown
+    const qint64 middleNs = askedNs + (nowNs - askedNs) / 2;
+    const qint64 differenceMs = RoundedDiv(serverMs * NsPerMs + HalfSecondNs - middleNs, NsPerMs);
     m_diffSumMs += differenceMs;
     ++m_diffCount;
 

@@ -1,6 +1,7 @@
 #include "time/WSTimeClient.h"
 
 #include "app/LogCategories.h"
+#include "time/SystemClock.h"
 #include "time/TimeProtocol.h"
 
 TWSTimeClient::TWSTimeClient(QObject *parent) : TWSocketExt(parent) {
@@ -40,6 +41,7 @@ void TWSTimeClient::Ask(quint16 port) {
             return; // the failure has been reported
     }
     // RFC 868 / 867 over UDP: any datagram, even an empty one, asks.
+    m_askedAtNs = qvx::RealtimeNowNs();
     if (SendTo(nullptr, 0, QString(), 0) < 0 && LastError() != 0)
         SocketError(QStringLiteral("SendTo"), LastError());
 }
@@ -47,6 +49,9 @@ void TWSTimeClient::Ask(quint16 port) {
 void TWSTimeClient::TriggerSessionConnected(int error) {
     m_timeBytes.clear();
     m_timeTold = false;
+    // A TCP server answers as soon as it accepts.
+    if (error == 0)
+        m_askedAtNs = qvx::RealtimeNowNs();
     TWSocketExt::TriggerSessionConnected(error);
 }
 

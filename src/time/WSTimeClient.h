@@ -38,6 +38,12 @@ public:
     // The same for the daytime port.
     void GetDayTime();
 
+    // The wall clock (nanoseconds since 1970, UTC) when the current question
+    // reached the point from which the server may answer: the connection
+    // established (TCP) or the datagram sent (UDP); 0 before any. The server
+    // read its clock between then and the arrival of its answer.
+    qint64 AskedAtNs() const { return m_askedAtNs; }
+
 protected:
     void TriggerSessionConnected(int error) override;
     void DoReceiveBuffer(const char *buffer, int count, const QString &fromAddr, quint16 fromPort) override;
@@ -50,4 +56,5 @@ private:
     // The time answer of the current TCP connection so far.
     QByteArray m_timeBytes;
     bool m_timeTold = false;
+    qint64 m_askedAtNs = 0;
 };

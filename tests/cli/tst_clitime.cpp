@@ -76,10 +76,12 @@ private Q_SLOTS:
         QCOMPARE(plus2.value("outcome").toString(), QStringLiteral("answered"));
         QCOMPARE(plus2.value("utc").toString(), QStringLiteral("2024-03-01T12:00:02Z"));
         const qint64 plus2Offset = plus2.value("offset_ms").toInteger();
-        QVERIFY(plus2Offset <= PlusTwoMs - before && plus2Offset >= PlusTwoMs - after);
-        // The inetd counts whole seconds: it lags the clock by up to one.
+        // A whole-second answer is taken at the middle of its second.
+        QVERIFY(plus2Offset <= PlusTwoMs + 500 - before && plus2Offset >= PlusTwoMs + 500 - after);
+        // The inetd shares this clock and counts whole seconds: within half a
+        // second of it.
         const qint64 inetdOffset = Row(json, "198.51.100.2").value("offset_ms").toInteger();
-        QVERIFY2(inetdOffset <= 100 && inetdOffset > -1500, qPrintable(QString::number(inetdOffset)));
+        QVERIFY2(qAbs(inetdOffset) <= 600, qPrintable(QString::number(inetdOffset)));
         const QJsonObject after2036 = Row(json, "time-2040.qvx.test");
         QCOMPARE(after2036.value("utc").toString(), QStringLiteral("2040-01-01T00:00:00Z"));
 

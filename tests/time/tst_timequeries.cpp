@@ -16,7 +16,10 @@
 namespace {
 
 constexpr int Timeout = 20000;
-constexpr qint64 FakeNowNs = qint64(1709294400) * 1000000000;
+// The fake clock stands in the middle of its second, 12:00:00.5: a server
+// whose clock is 2 s ahead then reads 12:00:02.5 and answers 12:00:02, and the
+// difference is 2 s exactly.
+constexpr qint64 FakeNowNs = qint64(1709294400) * 1000000000 + 500000000;
 
 // The names of the hosts file, for the resolver that stands in for the cache.
 QString CacheLookup(const QString &host) {
@@ -455,16 +458,38 @@ void TstTimeQueries::clearedAverageSetsNothing() {
     QVERIFY(!queries.SetClock());
 }
 
+// The inetd's time service reads this machine's clock and answers in whole
+// seconds. Asked 20 times, 50 ms apart, so that the questions fall all over
+// its second: each difference lies within half a second (and the round trip)
+// of 0, and their mean near 0. Taking the answer as exact would put the mean
+// near -0.5 s.
 void TstTimeQueries::realClockAgainstInetd() {
     qvx::SetClockReader(nullptr);
+    constexpr int Queries = 20;
+    constexpr int SpacingMs = 50;
     TRecorder report;
     TTimeQueries queries(report);
-    Run(queries, report, Rows({QStringLiteral("time-inetd.qvx.test")}), false);
-    const TTimeRowResult row = report.Results.value(0);
-    QCOMPARE(row.Outcome, TTimeOutcome::Answered);
-    // The server counts whole seconds: its time lags ours by up to one.
-    QVERIFY2(row.DifferenceMs <= 100 && row.DifferenceMs > -1500,
-             qPrintable(QString::number(row.DifferenceMs)));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> differences;
+    for (int i = 0; i < Queries; ++i) {
+        // Spacing the questions, not awaiting a result.
+        const qint64 due = qint64(i) * SpacingMs - clock.elapsed();
+        if (due > 0)
+            QTest::qWait(int(due));
+        Run(queries, report, Rows({QStringLiteral("time-inetd.qvx.test")}), false);
+        const TTimeRowResult row = report.Results.value(0);
+        QCOMPARE(row.Outcome, TTimeOutcome::Answered);
+        differences << row.DifferenceMs;
+    }
+    qint64 sum = 0;
+    for (const qint64 ms : differences) {
+        QVERIFY2(qAbs(ms) <= 600, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        sum += ms;
+    }
+    const double mean = double(sum) / Queries;
+    qInfo() << "differences" << differences << "mean" << mean << "ms";
+    QVERIFY2(qAbs(mean) <= 100, qPrintable(QStringLiteral("mean %1 ms").arg(mean)));
 }
 
 QTEST_GUILESS_MAIN(TstTimeQueries)

@@ -36,7 +36,10 @@
 namespace {
 
 constexpr int Timeout = 20000;
-constexpr qint64 FakeNowNs = qint64(1709294400) * 1000000000;
+// The fake clock stands in the middle of its second, 12:00:00.5: a server
+// whose clock is 2 s ahead then reads 12:00:02.5 and answers 12:00:02, and the
+// difference is 2 s exactly.
+constexpr qint64 FakeNowNs = qint64(1709294400) * 1000000000 + 500000000;
 const QString SilentDns = QStringLiteral("198.51.100.99");
 
 const QHash<QString, QString> &TimeHosts() {
@@ -532,7 +535,7 @@ void TstTimeTab::clockTicks() {
     // Local time, with seconds, of the clock the tool reads and sets.
     QTRY_COMPARE_WITH_TIMEOUT(bar->PanelText(TTimeTab::ClockPanel), QStringLiteral("01.03.2024 13:00:00"),
                               3000);
-    m_nowNs = FakeNowNs + 61500000000;
+    m_nowNs = FakeNowNs + 61000000000;
     QTRY_COMPARE_WITH_TIMEOUT(bar->PanelText(TTimeTab::ClockPanel), QStringLiteral("01.03.2024 13:01:01"),
                               3000);
 }
