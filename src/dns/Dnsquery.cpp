@@ -5,9 +5,12 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QThread>
 
-TDnsQuery::TDnsQuery(QObject *parent) : QObject(parent), m_socket(new TWSocket(this)) {
+TDnsQuery::TDnsQuery(QObject *parent)
+    : QObject(parent), m_requestId(quint16(QRandomGenerator::system()->generate())),
+      m_socket(new TWSocket(this)) {
     // Send failures are reported through OnRequestDone, never thrown at the
     // caller.
     m_socket->OnError = [this](TWSocket *) { m_socketFailed = true; };

@@ -42,7 +42,9 @@ public:
     QString Addr() const { return m_addr; }
     void SetAddr(const QString &addr) { m_addr = addr; }
 
-    // Each sends one request and returns its ID (1 for the first, wrapping
+    // Each sends one request and returns its ID: the counter starts at an
+    // unpredictable value in every component, so that an off-path forger
+    // cannot know the ID of a first request, and adds 1 per request (wrapping
     // from 65535 to 0). A name that cannot be sent (an empty label inside it, a
     // label over 63 octets, over 255 octets in all) is refused without
     // sending: the previous request is abandoned all the same, and
@@ -121,6 +123,7 @@ private:
 
     QString m_port = QStringLiteral("53");
     QString m_addr;
+    // The ID of the last request; unpredictable at construction.
     quint16 m_requestId = 0;
     QByteArray m_request;
     int m_responseLen = 0;

@@ -110,6 +110,19 @@ private Q_SLOTS:
                      human.Out.constData());
     }
 
+    // Every run asks with an ID that cannot be guessed: separate runs do not
+    // share it (three equal by chance: 1 in 2^32).
+    void dnsIdsDifferBetweenRuns() {
+        QSet<int> ids;
+        for (int run = 0; run < 3; ++run) {
+            const TCliRun json = RunCli({"dns", "host.qvx.test", "-s", "127.0.0.1", "--json"});
+            QCOMPARE(json.Exit, 0);
+            QVERIFY(json.Summary().contains("id"));
+            ids.insert(json.Summary().value("id").toInt());
+        }
+        QVERIFY2(ids.size() > 1, "three runs asked with the same ID");
+    }
+
     void exitStatus_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exit");

@@ -99,21 +99,30 @@ void TstDnsPeer::query() {
         q.PTRLookup(name);
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
     QCOMPARE(error, 0);
-    QCOMPARE(q.ID(), quint16(1));
+    QCOMPARE(q.ID(), quint16((quint8(q.RequestBuf()[0]) << 8) | quint8(q.RequestBuf()[1])));
     QCOMPARE(Decoded(q), expected);
     QCOMPARE(q.ResponseLen(), int(q.GetResponseBuf().size()));
 }
 
+// The first ID of a component cannot be guessed (two components do not start
+// alike, but for a chance of 1 in 65536 per pair); each request adds 1.
 void TstDnsPeer::idsCountUp() {
-    TDnsQuery q;
-    int calls = 0;
-    q.OnRequestDone = [&](TDnsQuery *, quint16) { ++calls; };
-    q.SetAddr(QStringLiteral("127.0.0.1"));
-    for (int i = 1; i <= 3; ++i) {
-        QCOMPARE(q.ALookup(QStringLiteral("host.qvx.test")), quint16(i));
-        QTRY_COMPARE_WITH_TIMEOUT(calls, i, 5000);
-        QCOMPARE(q.ID(), quint16(i)); // the server echoes it
+    QSet<quint16> firsts;
+    for (int component = 0; component < 3; ++component) {
+        TDnsQuery q;
+        int calls = 0;
+        q.OnRequestDone = [&](TDnsQuery *, quint16) { ++calls; };
+        q.SetAddr(QStringLiteral("127.0.0.1"));
+        const quint16 first = q.ALookup(QStringLiteral("host.qvx.test"));
+        firsts.insert(first);
+        for (int i = 1; i <= 3; ++i) {
+            if (i > 1)
+                QCOMPARE(q.ALookup(QStringLiteral("host.qvx.test")), quint16(first + i - 1));
+            QTRY_COMPARE_WITH_TIMEOUT(calls, i, 5000);
+            QCOMPARE(q.ID(), quint16(first + i - 1)); // the server echoes it
+        }
     }
+    QVERIFY2(firsts.size() > 1, "three components started with the same request ID");
 }
 
 QTEST_GUILESS_MAIN(TstDnsPeer)

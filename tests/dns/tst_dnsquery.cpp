@@ -54,18 +54,22 @@ void TstDnsQuery::requestsOnTheWire() {
     q.SetAddr(QStringLiteral("127.0.0.1"));
     q.SetPort(server.Port());
 
+    // The first ID cannot be known beforehand; each request adds one to it.
+    const quint16 first = q.ALookup(QStringLiteral("host.qvx.test"));
+    const auto withId = [](quint16 id, const char *hex) {
+        return QByteArray(QByteArray(1, char(id >> 8)) + char(id & 0xFF) + QByteArray::fromHex(hex))
+            .toHex(' ');
+    };
     // clang-format off
-    QCOMPARE(q.ALookup(QStringLiteral("host.qvx.test")), quint16(1));
-    QCOMPARE(server.Receive().toHex(' '), QByteArray::fromHex(
-        "0001 0100 0001 0000 0000 0000 04686f7374 03717678 0474657374 00 0001 0001").toHex(' '));
-    QCOMPARE(q.MXLookup(QStringLiteral("mail.qvx.test.")), quint16(2));
-    QCOMPARE(server.Receive().toHex(' '), QByteArray::fromHex(
-        "0002 0100 0001 0000 0000 0000 046d61696c 03717678 0474657374 00 000f 0001").toHex(' '));
+    QCOMPARE(server.Receive().toHex(' '), withId(first,
+        "0100 0001 0000 0000 0000 04686f7374 03717678 0474657374 00 0001 0001"));
+    QCOMPARE(q.MXLookup(QStringLiteral("mail.qvx.test.")), quint16(first + 1));
+    QCOMPARE(server.Receive().toHex(' '), withId(first + 1,
+        "0100 0001 0000 0000 0000 046d61696c 03717678 0474657374 00 000f 0001"));
     // PTR: the address reversed, under in-addr.arpa, QTYPE 12.
-    QCOMPARE(q.PTRLookup(QStringLiteral("198.51.100.7")), quint16(3));
-    QCOMPARE(server.Receive().toHex(' '), QByteArray::fromHex(
-        "0003 0100 0001 0000 0000 0000 0137 03313030 023531 03313938 07696e2d61646472 0461727061 00 000c 0001")
-        .toHex(' '));
+    QCOMPARE(q.PTRLookup(QStringLiteral("198.51.100.7")), quint16(first + 2));
+    QCOMPARE(server.Receive().toHex(' '), withId(first + 2,
+        "0100 0001 0000 0000 0000 0137 03313030 023531 03313938 07696e2d61646472 0461727061 00 000c 0001"));
     // clang-format on
     QCOMPARE(q.ResponseLen(), -1);
 }
@@ -89,7 +93,7 @@ void TstDnsQuery::ignoredDatagramsRaiseNothing() {
     server.Reply(answer);
     QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
     QCOMPARE(done.error, 0);
-    QCOMPARE(q.ID(), quint16(1));
+    QCOMPARE(q.ID(), quint16((quint8(request[0]) << 8) | quint8(request[1])));
     QVERIFY(q.Authoritative());
     QCOMPARE(q.ResponseLen(), int(answer.size()));
     QCOMPARE(q.GetResponseBuf(), answer);
@@ -107,7 +111,7 @@ void TstDnsQuery::newRequestAbandonsTheOpenOne() {
     done.Attach(q);
     q.SetAddr(QStringLiteral("127.0.0.1"));
     q.SetPort(server.Port());
-    q.ALookup(QStringLiteral("first.qvx.test"));
+    const quint16 firstId = q.ALookup(QStringLiteral("first.qvx.test"));
     const QByteArray first = server.Receive();
     const sockaddr_in firstFrom = server.LastSender();
     q.ALookup(QStringLiteral("second.qvx.test"));
@@ -118,7 +122,7 @@ void TstDnsQuery::newRequestAbandonsTheOpenOne() {
     server.SendTo(UdpResponder::Answer(first, "8180", 0, {}), firstFrom);
     server.Reply(UdpResponder::Answer(second, "8183", 0, {}));
     QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
-    QCOMPARE(q.ID(), quint16(2));
+    QCOMPARE(q.ID(), quint16(firstId + 1));
     QCOMPARE(q.ResponseCode(), 3);
     QCOMPARE(q.QuestionName(), QStringLiteral("second.qvx.test"));
 }
@@ -131,13 +135,14 @@ void TstDnsQuery::refusedNameSendsNothing() {
     q.SetAddr(QStringLiteral("127.0.0.1"));
     q.SetPort(server.Port());
     // A label of 64 octets cannot be written as a length byte.
-    QCOMPARE(q.ALookup(QString(64, QLatin1Char('a')) + QStringLiteral(".test")), quint16(1));
+    const quint16 refused = q.ALookup(QString(64, QLatin1Char('a')) + QStringLiteral(".test"));
     QCOMPARE(done.calls, 0); // raised later, like any completion
     QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
     QCOMPARE(done.error, WSAEINVAL);
     // The first datagram the server sees is the next request.
-    QCOMPARE(q.ALookup(QStringLiteral("ok.qvx.test")), quint16(2));
-    QCOMPARE(server.Receive().left(2), QByteArray::fromHex("0002"));
+    const quint16 next = quint16(refused + 1);
+    QCOMPARE(q.ALookup(QStringLiteral("ok.qvx.test")), next);
+    QCOMPARE(server.Receive().left(2), QByteArray(1, char(next >> 8)) + char(next & 0xFF));
 }
 
 void TstDnsQuery::missingServerIsReported() {
@@ -212,9 +217,10 @@ void TstDnsQuery::lookupFromAnotherThread() {
     std::atomic<int> id{-1};
     std::thread other([&] { id = q.ALookup(QStringLiteral("host.qvx.test")); });
     // The lookup is carried out here, on the owning thread, while it serves events.
-    QTRY_COMPARE_WITH_TIMEOUT(id.load(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(id.load() >= 0, 5000);
     other.join();
     const QByteArray request = server.Receive();
+    QCOMPARE(request.left(2), QByteArray(1, char(id.load() >> 8)) + char(id.load() & 0xFF));
     server.Reply(UdpResponder::Answer(request, "8180", 1, kHostA));
     QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
     QCOMPARE(doneThread, QThread::currentThread());

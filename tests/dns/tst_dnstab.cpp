@@ -93,6 +93,15 @@ struct Window {
                 values << tab->lvDNS->Cell(r, 1);
         return values;
     }
+    // The request IDs from the tab's first one on (its component starts at an
+    // unpredictable ID and counts up): "Request ID" texts of the first n requests.
+    QStringList Ids(int n) const {
+        const quint16 first = Values(QStringLiteral("Request ID")).value(0).toUShort();
+        QStringList ids;
+        for (int k = 0; k < n; ++k)
+            ids << QString::number(quint16(first + k));
+        return ids;
+    }
     QStringList DumpLines() const { return tab->DumpDNS->toPlainText().split('\n'); }
     QStringList History(const QComboBox *box) const {
         QStringList items;
@@ -369,8 +378,8 @@ void TstDnsTab::responseRowsInOrder() {
         "   AnswerClass",     "   AnswerTTL", "   Address"};
     QCOMPARE(w.Names(), names);
     const QStringList rows = w.Rows();
-    QCOMPARE(rows.at(0), QStringLiteral("Request ID=1"));
-    QCOMPARE(rows.at(1), QStringLiteral("ID=1"));
+    QCOMPARE(rows.at(0), QStringLiteral("Request ID=") + w.Ids(1).at(0));
+    QCOMPARE(rows.at(1), QStringLiteral("ID=") + w.Ids(1).at(0));
     QCOMPARE(rows.at(3), QStringLiteral("OpCode=0"));
     QCOMPARE(rows.at(5), QStringLiteral("Truncation=0"));
     QCOMPARE(rows.at(7), QStringLiteral("QDCount=1"));
@@ -387,8 +396,8 @@ void TstDnsTab::responseRowsInOrder() {
 }
 
 void TstDnsTab::dumpOfSignedBytes() {
-    // A fixed response whatever the question, but for the request's ID (the
-    // first request, 1), which an answer must carry: one question "a", one
+    // A fixed response whatever the question, but for the request's ID, which
+    // an answer must carry: one question "a", one
     // answer whose owner is a pointer (0xC0 0x0C), a TTL with the top bit set,
     // and data bytes on both sides of the printable range.
     // clang-format off
@@ -397,13 +406,14 @@ void TstDnsTab::dumpOfSignedBytes() {
         "01 61 00 0001 0001"              // question: "a", A, IN
         "c00c 0001 0001 ff802041 0004"    // answer: pointer to 12, A, IN, TTL, RDLENGTH
         "7e 20 7f 80");                   // 126.32.127.128
+    // After the two bytes of the ID, which the request chose.
     const QString formatted = QStringLiteral(
-        "<0><1><-127><-128><0><1><0><1><0><0><0><0>"
+        "<-127><-128><0><1><0><1><0><0><0><0>"
         "<1>a<0><0><1><0><1>"
         "<-64><12><0><1><0><1><-1><-128> A<0><4>"
         "~ <127><-128>");
     const QString raw = QStringLiteral(
-        "01-127-12801010000"
+        "-127-12801010000"
         "1a00101"
         "-64120101-1-128 A04"
         "~ 127-128");
@@ -415,19 +425,29 @@ void TstDnsTab::dumpOfSignedBytes() {
     w.Advanced(4, QStringLiteral("127.0.0.5"), QStringLiteral("a"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
     QCOMPARE(w.Status(), QString());
-    const QStringList expected{"Size Of The Response dump (35 bytes)",
-                               "",
-                               "",
-                               "Formated Response :",
-                               "",
-                               formatted,
-                               "",
-                               "",
-                               "Brute Response :",
-                               "",
-                               raw};
+    QStringList expected{"Size Of The Response dump (35 bytes)",
+                         "",
+                         "",
+                         "Formated Response :",
+                         "",
+                         formatted,
+                         "",
+                         "",
+                         "Brute Response :",
+                         "",
+                         raw};
+    // The ID's two bytes as the dump writes any byte: signed, printable ones as they are.
+    const quint16 id = w.Ids(1).at(0).toUShort();
+    QString idFormatted, idRaw;
+    for (const qint8 byte : {qint8(id >> 8), qint8(id & 0xFF)}) {
+        const bool printable = byte >= 32 && byte <= 126;
+        idFormatted += printable ? QString(QLatin1Char(char(byte))) : QStringLiteral("<%1>").arg(int(byte));
+        idRaw += printable ? QString(QLatin1Char(char(byte))) : QString::number(int(byte));
+    }
+    expected[5] = idFormatted + formatted;
+    expected[10] = idRaw + raw;
     QCOMPARE(w.DumpLines(), expected);
-    QCOMPARE(w.Values(QStringLiteral("ID")), QStringList{"1"});
+    QCOMPARE(w.Values(QStringLiteral("ID")), w.Ids(1));
     QCOMPARE(w.Values(QStringLiteral("RecursionAvailable")), QStringList{"1"});
     QCOMPARE(w.Values(QStringLiteral("   AnswerName")), QStringList{"a"});
     QCOMPARE(w.Values(QStringLiteral("   AnswerTTL")), QStringList{"-8380351"});
@@ -449,8 +469,8 @@ void TstDnsTab::twoQueriesWithoutAutoClear() {
     // Both sets of rows, one after the other, each with its own request ID.
     const QStringList rows = w.Rows();
     QCOMPARE(rows.mid(0, first.size()), first);
-    QCOMPARE(rows.at(first.size()), QStringLiteral("Request ID=2"));
-    QCOMPARE(w.Values(QStringLiteral("Request ID")), (QStringList{"1", "2"}));
+    QCOMPARE(rows.at(first.size()), QStringLiteral("Request ID=") + w.Ids(2).at(1));
+    QCOMPARE(w.Values(QStringLiteral("Request ID")), w.Ids(2));
     QCOMPARE(w.Values(QStringLiteral("QuestionName")), (QStringList{"host.qvx.test", "mail.qvx.test"}));
     QCOMPARE(w.Values(QStringLiteral("   MXExchange")).size(), 3);
     // Both dumps, the first one first.
@@ -469,9 +489,12 @@ void TstDnsTab::autoClearKeepsOnlyTheLastQuery() {
     QVERIFY(w.autoClear->isChecked());
     w.Advanced(4, QStringLiteral("127.0.0.1"), QStringLiteral("host.qvx.test"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    const QStringList firstId = w.Values(QStringLiteral("Request ID"));
+    QCOMPARE(firstId.size(), 1);
     w.Advanced(6, QStringLiteral("127.0.0.1"), QStringLiteral("mail.qvx.test"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
-    QCOMPARE(w.Values(QStringLiteral("Request ID")), QStringList{"2"});
+    QCOMPARE(w.Values(QStringLiteral("Request ID")),
+             QStringList{QString::number(quint16(firstId.at(0).toUShort() + 1))});
     QCOMPARE(w.tab->lvDNS->Cell(0, 0), QStringLiteral("Request ID"));
     QCOMPARE(w.DumpLines().filter(QStringLiteral("Size Of The Response dump")).size(), 1);
     QCOMPARE(w.DumpLines().first(), QStringLiteral("Size Of The Response dump (%1 bytes)")
@@ -583,7 +606,7 @@ void TstDnsTab::serverPortClosed() {
                                "Not found, ERROR #10061: Connection refused",
                                "No answer from DNS server 127.0.0.4 within 300 ms"};
     QVERIFY2(outcomes.contains(w.Status()), qPrintable(w.Status()));
-    QCOMPARE(w.Rows(), QStringList{"Request ID=1"});
+    QCOMPARE(w.Rows(), QStringList{QStringLiteral("Request ID=") + w.Ids(1).at(0)});
     QCOMPARE(w.tab->DumpDNS->toPlainText(), QString());
     QCOMPARE(w.tab->DNSCB_HostIP->count(), 0);
     QCOMPARE(w.tab->DNSCB_DNS->count(), 0);
@@ -599,7 +622,7 @@ void TstDnsTab::noAnswerTimesOut() {
     QVERIFY(w.tab->Ani8->Active());
     QTRY_VERIFY_WITH_TIMEOUT(!w.tab->Ani8->Active(), 10000);
     QCOMPARE(w.Status(), QStringLiteral("No answer from DNS server 127.0.0.2 within 300 ms"));
-    QCOMPARE(w.Rows(), QStringList{"Request ID=1"});
+    QCOMPARE(w.Rows(), QStringList{QStringLiteral("Request ID=") + w.Ids(1).at(0)});
     QCOMPARE(w.tab->DNSCB_HostIP->count(), 0);
     // The request was really sent there.
     QVERIFY(!silent.Receive(5000).isEmpty());
@@ -609,7 +632,7 @@ void TstDnsTab::noAnswerTimesOut() {
     w.Advanced(4, QStringLiteral("127.0.0.1"), QStringLiteral("host.qvx.test"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
     QCOMPARE(w.Status(), QString());
-    QCOMPARE(w.Values(QStringLiteral("Request ID")), (QStringList{"1", "2"}));
+    QCOMPARE(w.Values(QStringLiteral("Request ID")), w.Ids(2));
     QCOMPARE(w.Values(QStringLiteral("   Address")), QStringList{"198.51.100.7"});
 }
 
@@ -626,8 +649,8 @@ void TstDnsTab::newQueryWhileWaiting() {
     w.Advanced(6, QStringLiteral("127.0.0.1"), QStringLiteral("mail.qvx.test"));
     QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
     QCOMPARE(w.Status(), QString());
-    QCOMPARE(w.Values(QStringLiteral("Request ID")), (QStringList{"1", "2"}));
-    QCOMPARE(w.Values(QStringLiteral("ID")), QStringList{"2"});
+    QCOMPARE(w.Values(QStringLiteral("Request ID")), w.Ids(2));
+    QCOMPARE(w.Values(QStringLiteral("ID")), w.Ids(2).mid(1));
     QCOMPARE(w.Values(QStringLiteral("   MXExchange")).size(), 3);
 }
 
