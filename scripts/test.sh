@@ -20,6 +20,8 @@ cmake --build build-engine -j "$JOBS"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_WERROR=$WERROR >/dev/null
 cmake --build build -j "$JOBS"
+echo "The release build's run-time libraries export what they should and need no more"
+bash tests/netstat/check-exports.sh build/src/QVX_NetStat.so build/src/QVX_Mib2Agent.so
 echo "Smoke start of the release program (offscreen)"
 QT_QPA_PLATFORM=offscreen QVX_QUIT_AFTER_MS=500 timeout 30 build/src/QVX
 echo "The release build installed"

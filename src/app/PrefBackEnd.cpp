@@ -1,11 +1,15 @@
 #include "app/PrefBackEnd.h"
 
+#include "app/LogCategories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +40,69 @@ bool WriteWhole(int fd, const char *data, qint64 size) {
     return true;
 }
 
+// The temporary files of a save are "<file>.XXXXXX": the name and six letters
+// or digits. A save that was killed before its rename left one behind. A save
+// holds a lock on its own while it writes, so one without a lock is nobody's
+// and goes; one that another process is writing stays.
+void RemoveStaleTemporaries(const QString &target) {
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QDir dir = info.absoluteDir();
+    const auto isTemporary = [&prefix](const QString &name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        const QStringView tail = QStringView(name).mid(prefix.size());
+        return std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                   (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                   (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        });
+    };
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporary(name))
+            continue;
+        const QByteArray stale = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(stale.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            qCInfo(lcStore) << "removing" << name << "left by a save that did not end";
+            ::unlink(stale.constData());
+        }
+        ::close(fd);
+    }
+}
+
+bool WriteOnce(const QString &target, const QString &dir, const QByteArray &data, bool *raced) {
+    QByteArray temp = QFile::encodeName(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Held until the file is closed: a save running beside this one sees that
+    // the file is in use and leaves it.
+    ::flock(fd, LOCK_EX);
+    // A file of settings is the user's own; an existing one keeps its mode.
+    struct stat old {};
+    ::fchmod(fd, ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 07777) : 0600);
+    const bool written = WriteWhole(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    bool ok = written && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
+    // Between mkostemp and flock another save may have taken the new file for
+    // a stale one and removed it: then it is written again.
+    *raced = written && !ok && errno == ENOENT;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const QString &path, const QByteArray &data) {
@@ -48,27 +115,11 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data) {
     const QString dir = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(dir))
         return false;
-    QByteArray temp = QFile::encodeName(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A file of settings is the user's own; an existing one keeps its mode.
-    struct stat old {};
-    ::fchmod(fd, ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 07777) : 0600);
-    bool ok = WriteWhole(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    RemoveStaleTemporaries(target);
+    bool raced = false;
+    if (WriteOnce(target, dir, data, &raced))
+        return true;
+    return raced && WriteOnce(target, dir, data, &raced);
 }
 
 bool ReadPrefFile(const QString &path, QByteArray &data) {

@@ -3,7 +3,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +85,7 @@ private Q_SLOTS:
     void failedWriteKeepsPreviousFile_data();
     void failedWriteKeepsPreviousFile();
     void unwritableLocationIsSilent();
+    void staleTemporariesGo();
 
 private:
     QString IniPath() const { return m_dir.filePath(QStringLiteral("bin/QVX.ini")); }
@@ -509,6 +513,35 @@ void TstProceduresregini::unwritableLocationIsSilent() {
     QCOMPARE(GetReadPref(QStringLiteral("K"), "default"), QStringLiteral("default"));
     ProrityToINI = false;
     QCOMPARE(GetReadPref(QStringLiteral("K"), "default"), QStringLiteral("default"));
+}
+
+// A save killed before its rename leaves its temporary file ("QVX.store."
+// and six letters or digits) behind; the next save removes such files of its
+// own, but not one that a save running beside it still writes (it holds a
+// lock on it), nor anything else in the folder.
+void TstProceduresregini::staleTemporariesGo() {
+    Use(Reg);
+    const QDir dir = QFileInfo(StorePath()).absoluteDir();
+    QVERIFY(QDir().mkpath(dir.path()));
+    const QStringList stale{"QVX.store.Ab12Cd", "QVX.store.ZZZZZZ"};
+    const QStringList others{"QVX.store.keep", "QVX.store.AB12CD7", "Other.store.ABCDEF", "QVX.ini.ABCDEF",
+                             "QVX.store.Held01"};
+    for (const QString &name : stale + others)
+        WriteAll(dir.filePath(name), "partial");
+    const int held = ::open(QFile::encodeName(dir.filePath(QStringLiteral("QVX.store.Held01"))).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    auto release = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    OpenPref();
+    WritePref(QStringLiteral("Ping"), QStringLiteral("PingS"), "1024");
+    QVERIFY(ClosePref());
+    QStringList expected = others + QStringList{QStringLiteral("QVX.store")};
+    expected.sort();
+    QCOMPARE(dir.entryList(QDir::Files), expected);
+    OpenPref();
+    QCOMPARE(GetReadPref(QStringLiteral("Ping"), QStringLiteral("PingS"), ""), QStringLiteral("1024"));
 }
 
 QTEST_GUILESS_MAIN(TstProceduresregini)

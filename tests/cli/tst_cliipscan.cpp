@@ -30,9 +30,13 @@ QStringList Strings(const QJsonArray &array) {
     return texts;
 }
 
+// Inside the far namespace, which tests/peers/peer-pingsweep.sh names by its
+// /proc entry only.
 bool SetAddress(const char *verb, const QString &address) {
-    return QProcess::execute(QStringLiteral("ip"),
-                             {"-n", "sw", "addr", verb, address + "/32", "dev", "lo"}) == 0;
+    const QString far = qEnvironmentVariable("QVX_SWEEP_NETNS");
+    return !far.isEmpty() &&
+           QProcess::execute(QStringLiteral("nsenter"), {QStringLiteral("--net=") + far, "--", "ip", "addr",
+                                                         verb, address + "/32", "dev", "lo"}) == 0;
 }
 
 // Takes a live address away from the far namespace, and gives it back at the

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # check-exports.sh NETSTAT_LIBRARY AGENT_LIBRARY
 # Each library defines exactly its C entry points and needs only the C and C++
-# runtime (and the sanitizer runtimes in a sanitized build).
+# runtime (and the sanitizer runtimes in a sanitized build). The dynamic loader
+# is part of that runtime: an optimised build that uses thread-local storage
+# names it for __tls_get_addr.
 set -u
 status=0
 check() { # LIBRARY EXPORT...
@@ -13,7 +15,7 @@ check() { # LIBRARY EXPORT...
     echo "FAIL: $lib exports:"; diff <(echo "$want") <(echo "$got"); status=1
   fi
   needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-    grep -Ev '^(libc|libm|libstdc\+\+|libgcc_s|libdl|libpthread|libasan|libubsan)\.so' || true)
+    grep -Ev '^(libc|libm|libstdc\+\+|libgcc_s|libdl|libpthread|libasan|libubsan|ld-linux[-a-z0-9_]*)\.so' || true)
   if [ -n "$needed" ]; then
     echo "FAIL: $lib needs: $needed"; status=1
   fi

@@ -39,6 +39,40 @@ wait_tcp() {
   return 1
 }
 
+# Namespaces behind the test's own, for peers that need hops or servers apart:
+# each is held by a process of this run and reached through its /proc entry.
+# None is ever named in /run/netns, so whatever the host keeps there (its own
+# namespaces, a file an earlier run left) neither meets this run nor gets
+# anything of it, and nothing is left behind when the holders end.
+#   new_ns NAME       creates it with loopback up; NS_PID[NAME] is its holder
+#   in_ns NAME CMD..  runs CMD inside it
+#   ns_path NAME      its /proc entry, for `nsenter --net=... -- CMD &` (a peer
+#                     started in the background is then a child of this run)
+declare -A NS_PID
+new_ns() {
+  local name=$1 pid i
+  unshare --net -- sleep 1800 &
+  pid=$!
+  PEER_PIDS+=("$pid")
+  for i in $(seq 100); do
+    [ "$(readlink "/proc/$pid/ns/net" 2>/dev/null)" != "$(readlink /proc/self/ns/net)" ] && break
+    sleep 0.02
+  done
+  [ "$(readlink "/proc/$pid/ns/net" 2>/dev/null)" != "$(readlink /proc/self/ns/net)" ] ||
+    { echo "namespace '$name' was not created" >&2; return 1; }
+  NS_PID[$name]=$pid
+  in_ns "$name" ip link set lo up
+}
+ns_path() {
+  echo "/proc/${NS_PID[$1]}/ns/net"
+}
+in_ns() {
+  local path
+  path=$(ns_path "$1")
+  shift
+  nsenter --net="$path" -- "$@"
+}
+
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   peer=$1; shift
   script="$HERE/peer-$peer.sh"

@@ -23,42 +23,43 @@
 command -v nft >/dev/null || { echo "nft (nftables) is not installed" >&2; return 1; }
 command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed" >&2; return 1; }
 
-# Namespace names live in a private /run/netns, gone with this run.
-mkdir -p /run/netns && mount -t tmpfs qvx-netns /run/netns || return 1
-for n in r1 r2 b s; do ip netns add $n || return 1; ip -n $n link set lo up; done
+command -v nsenter >/dev/null || { echo "nsenter (util-linux) is not installed" >&2; return 1; }
+
+# The namespaces behind ours (new_ns of netns-run.sh).
+for n in r1 r2 b s; do new_ns $n || return 1; done
 for n in r1 r2 b s; do
-  ip netns exec $n sysctl -qw net.ipv4.icmp_ratelimit=0 net.ipv4.icmp_ratemask=0
+  in_ns $n sysctl -qw net.ipv4.icmp_ratelimit=0 net.ipv4.icmp_ratemask=0
 done
 sysctl -qw net.ipv4.icmp_ratelimit=0 net.ipv4.icmp_ratemask=0
-ip netns exec s sysctl -qw net.ipv4.icmp_echo_ignore_all=1
-ip netns exec r1 sysctl -qw net.ipv4.ip_forward=1
-ip netns exec r2 sysctl -qw net.ipv4.ip_forward=1
+in_ns s sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+in_ns r1 sysctl -qw net.ipv4.ip_forward=1
+in_ns r2 sysctl -qw net.ipv4.ip_forward=1
 
-ip link add qa0 type veth peer name qr10 netns r1
+ip link add qa0 type veth peer name qr10 netns "${NS_PID[r1]}"
 ip addr add 192.0.2.1/30 dev qa0 && ip link set qa0 up
-ip -n r1 addr add 192.0.2.2/30 dev qr10 && ip -n r1 link set qr10 up
-ip -n r1 link add qr11 mtu 1000 type veth peer name qr20 netns r2 mtu 1000
-ip -n r1 addr add 192.0.2.5/30 dev qr11 && ip -n r1 link set qr11 up
-ip -n r2 addr add 192.0.2.6/30 dev qr20 && ip -n r2 link set qr20 up
-ip -n r2 link add qr21 type veth peer name qb0 netns b
-ip -n r2 addr add 192.0.2.9/30 dev qr21 && ip -n r2 link set qr21 up
-ip -n b addr add 192.0.2.10/30 dev qb0 && ip -n b link set qb0 up
-ip -n r2 link add qr22 type veth peer name qs0 netns s
-ip -n r2 addr add 192.0.2.13/30 dev qr22 && ip -n r2 link set qr22 up
-ip -n s addr add 192.0.2.14/30 dev qs0 && ip -n s link set qs0 up
-for i in 1 3 9 10; do ip -n b addr add 203.0.113.$i/32 dev lo; done
-for i in 129 130 131 132 133 134 135 137; do ip -n s addr add 203.0.113.$i/32 dev lo; done
+in_ns r1 ip addr add 192.0.2.2/30 dev qr10 && in_ns r1 ip link set qr10 up
+in_ns r1 ip link add qr11 mtu 1000 type veth peer name qr20 netns "${NS_PID[r2]}" mtu 1000
+in_ns r1 ip addr add 192.0.2.5/30 dev qr11 && in_ns r1 ip link set qr11 up
+in_ns r2 ip addr add 192.0.2.6/30 dev qr20 && in_ns r2 ip link set qr20 up
+in_ns r2 ip link add qr21 type veth peer name qb0 netns "${NS_PID[b]}"
+in_ns r2 ip addr add 192.0.2.9/30 dev qr21 && in_ns r2 ip link set qr21 up
+in_ns b ip addr add 192.0.2.10/30 dev qb0 && in_ns b ip link set qb0 up
+in_ns r2 ip link add qr22 type veth peer name qs0 netns "${NS_PID[s]}"
+in_ns r2 ip addr add 192.0.2.13/30 dev qr22 && in_ns r2 ip link set qr22 up
+in_ns s ip addr add 192.0.2.14/30 dev qs0 && in_ns s ip link set qs0 up
+for i in 1 3 9 10; do in_ns b ip addr add 203.0.113.$i/32 dev lo; done
+for i in 129 130 131 132 133 134 135 137; do in_ns s ip addr add 203.0.113.$i/32 dev lo; done
 
 ip route add default via 192.0.2.2
-ip -n r1 route add 192.0.2.8/29 via 192.0.2.6
-ip -n r1 route add 203.0.113.0/24 via 192.0.2.6
-ip -n r2 route add 192.0.2.0/30 via 192.0.2.5
-ip -n r2 route add 203.0.113.0/25 via 192.0.2.10
-ip -n r2 route add 203.0.113.128/25 via 192.0.2.14
-ip -n b route add default via 192.0.2.9
-ip -n s route add default via 192.0.2.13
+in_ns r1 ip route add 192.0.2.8/29 via 192.0.2.6
+in_ns r1 ip route add 203.0.113.0/24 via 192.0.2.6
+in_ns r2 ip route add 192.0.2.0/30 via 192.0.2.5
+in_ns r2 ip route add 203.0.113.0/25 via 192.0.2.10
+in_ns r2 ip route add 203.0.113.128/25 via 192.0.2.14
+in_ns b ip route add default via 192.0.2.9
+in_ns s ip route add default via 192.0.2.13
 
-ip netns exec r2 nft -f - <<'NFT' || return 1
+in_ns r2 nft -f - <<'NFT' || return 1
 table ip qvx {
   chain early {
     type filter hook prerouting priority raw; policy accept;
@@ -99,7 +100,7 @@ mount --bind "$PEER_TMP/resolv.conf" /etc/resolv.conf &&
   mount --bind "$PEER_TMP/hosts" /etc/hosts &&
   mount --bind "$PEER_TMP/nsswitch.conf" /etc/nsswitch.conf || return 1
 
-ip netns exec s timeout 1800 python3 "$HERE/echoresponder.py" "$PEER_TMP/echoresponder.ready" &
+nsenter --net="$(ns_path s)" -- timeout 1800 python3 "$HERE/echoresponder.py" "$PEER_TMP/echoresponder.ready" &
 PEER_PIDS+=($!)
 
 # Ready once the responders listen, the name server answers and b is reachable

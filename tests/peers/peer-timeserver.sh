@@ -10,18 +10,11 @@
 # 198.51.100.101 and up (at most 100), each with the time service over TCP.
 command -v inetd >/dev/null || { echo "openbsd-inetd is not installed" >&2; return 1; }
 command -v nsenter >/dev/null || { echo "nsenter (util-linux) is not installed" >&2; return 1; }
-# The server namespace lives as long as this holder process.
-unshare --net -- sleep 1800 &
-TIME_NS_PID=$!
-PEER_PIDS+=($TIME_NS_PID)
-for i in $(seq 100); do
-  [ "$(readlink /proc/$TIME_NS_PID/ns/net 2>/dev/null)" != "$(readlink /proc/self/ns/net)" ] && break
-  sleep 0.02
-done
-TIME_NS="nsenter --net=/proc/$TIME_NS_PID/ns/net"
+new_ns time || return 1
+TIME_NS_PID=${NS_PID[time]}
+TIME_NS="nsenter --net=$(ns_path time) --"
 ip link add qvxtime0 type veth peer name qvxtime1 netns "$TIME_NS_PID" || return 1
 ip addr add 198.51.100.1/24 dev qvxtime0 && ip link set qvxtime0 up || return 1
-$TIME_NS ip link set lo up
 $TIME_NS ip addr add 198.51.100.2/24 dev qvxtime1
 for a in 11 12 13 14 15 16 17 18 19 20 21 22; do
   $TIME_NS ip addr add 198.51.100.$a/24 dev qvxtime1
