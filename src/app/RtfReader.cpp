@@ -1,7 +1,6 @@
 #include "app/RtfReader.h"
 
 #include "app/LogCategories.h"
-#include "app/ResultExport.h"
 
 #include <algorithm>
 #include <limits>
@@ -301,7 +300,7 @@ private:
     bool Dropping() const { return m_state.skip || m_state.inTable || m_overflow > 0; }
 
     void Emit(QChar c) {
-        if (Dropping())
+        if (Dropping() || m_stopped)
             return;
         if (!m_paragraph.isEmpty()) {
             TRtfRun &last = m_paragraph.last();
@@ -311,6 +310,9 @@ private:
                 return;
             }
         }
+        if (m_runs >= RtfMaxRuns)
+            return Stop("runs");
+        ++m_runs;
         TRtfRun run;
         run.text = QString(c);
         run.bold = m_state.bold;
@@ -321,12 +323,21 @@ private:
     }
 
     void EndParagraph() {
-        if (Dropping())
+        if (Dropping() || m_stopped)
             return;
+        if (m_paragraphs.size() >= RtfMaxParagraphs)
+            return Stop("paragraphs");
         for (TRtfRun &run : m_paragraph)
             MendSurrogates(run.text);
         m_paragraphs.append(m_paragraph);
         m_paragraph.clear();
+    }
+
+    // Past a bound the document is no longer read: what was read stays.
+    void Stop(const char *what) {
+        qCWarning(lcApp) << "Rich text: reading stopped at the most" << what << "kept, at byte" << m_pos;
+        m_paragraph.clear();
+        m_stopped = m_done = true;
     }
 
     const QByteArray &m_data;
@@ -336,6 +347,8 @@ private:
     QList<TGroupState> m_stack;
     int m_overflow = 0; // groups opened beyond the deepest kept
     int m_fallback = 0; // characters still to skip after a "\u"
+    qsizetype m_runs = 0;
+    bool m_stopped = false; // a bound was met: nothing more is made
     TRtfParagraph m_paragraph;
     QList<TRtfParagraph> m_paragraphs;
 };
@@ -345,10 +358,24 @@ private:
 QList<TRtfParagraph> ReadRtf(const QByteArray &data) {
     if (!data.startsWith("{\\rtf")) {
         QList<TRtfParagraph> paragraphs;
-        for (const QString &line : MemoLines(QString::fromUtf8(data))) {
+        const QString text = QString::fromUtf8(data);
+        // Line by line, as MemoLines splits, without making every line first.
+        for (qsizetype start = 0; start < text.size();) {
+            if (paragraphs.size() >= RtfMaxParagraphs) {
+                qCWarning(lcApp) << "Text: reading stopped at the most paragraphs kept, at character"
+                                 << start;
+                break;
+            }
+            qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = text.size();
+            QStringView line = QStringView(text).mid(start, end - start);
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
             TRtfRun run;
-            run.text = line;
+            run.text = line.toString();
             paragraphs.append(line.isEmpty() ? TRtfParagraph() : TRtfParagraph{run});
+            start = end + 1;
         }
         return paragraphs;
     }

@@ -13,7 +13,10 @@
 //
 // Any input gives a result in one pass over its bytes: a malformed file gives
 // what could be read. Input that does not start as rich text reads as plain
-// UTF-8 text, one paragraph a line.
+// UTF-8 text, one paragraph a line. What is made is bounded whatever the
+// input (a file of nothing but line breaks, or a format change at every
+// character): reading stops at RtfMaxParagraphs paragraphs or RtfMaxRuns runs
+// in all, and keeps what it has.
 namespace qvx {
 
 struct TRtfRun {
@@ -27,6 +30,9 @@ struct TRtfRun {
 };
 
 using TRtfParagraph = QList<TRtfRun>;
+
+inline constexpr qsizetype RtfMaxParagraphs = 20000;
+inline constexpr qsizetype RtfMaxRuns = 200000;
 
 QList<TRtfParagraph> ReadRtf(const QByteArray &data);
 

@@ -14,6 +14,10 @@ namespace {
 constexpr qsizetype ReceiveBufferSize = 4096;
 // Body lines are asked for with this limit; longer ones are split, not cut.
 constexpr int MaxDataLineLength = 1023;
+// Lines of one multi-line reply: far more than any server's list of
+// extensions; a server that goes on without end is cut off here instead of
+// keeping the client busy until its wait runs out.
+constexpr int MaxReplyLines = 200;
 
 const char *const NotReady = "SMTP component not ready";
 const char *const AlreadyConnected = "SMTP component already connected";
@@ -153,6 +157,7 @@ void TCustomSmtpClient::Connect() {
         throw SmtpException(QString::fromLatin1(AlreadyConnected));
     StartRequest(smtpConnect);
     m_received.clear();
+    m_replyLines = 0;
     m_unsolicitedCode = 0;
     m_state = smtpDnsLookup;
     ArmTimer();
@@ -266,6 +271,10 @@ void TCustomSmtpClient::Mail() {
 }
 
 void TCustomSmtpClient::Abort() {
+    AbortWith(Aborted);
+}
+
+void TCustomSmtpClient::AbortWith(const QString &response) {
     const bool active = m_requestActive;
     const TSmtpRequest request = m_highLevel ? m_fctRequest : m_request;
     m_state = smtpAbort;
@@ -281,7 +290,7 @@ void TCustomSmtpClient::Abort() {
     m_state = smtpReady;
     if (!active)
         return;
-    m_lastResponse = m_errorMessage = Aborted;
+    m_lastResponse = m_errorMessage = response;
     m_statusCode = 426;
     Finish(request, 426);
 }
@@ -392,7 +401,8 @@ void TCustomSmtpClient::TimedOut() {
     if (!m_requestActive)
         return;
     qCWarning(lcNotify) << "SMTP server" << Host << "did not answer within" << WaitTimeoutMs << "ms";
-    Abort();
+    // Ends as an Abort does, but says why: nobody aborted anything.
+    AbortWith(QStringLiteral("426 No answer from the server within %1 ms").arg(std::max(WaitTimeoutMs, 1)));
 }
 
 // ---------------------------------------------------------------- socket events
@@ -472,15 +482,25 @@ void TCustomSmtpClient::DataAvailable() {
         ProcessLine(line);
         if (m_socket->State() != wsConnected)
             return;
+        if (m_replyLines > MaxReplyLines)
+            return CutOff(QStringLiteral("500 Reply longer than %1 lines").arg(MaxReplyLines),
+                          "a reply without end");
     }
     if (m_received.size() < ReceiveBufferSize)
         return;
     // A full buffer without a line end: no reply line is that long.
+    CutOff(QStringLiteral("500 Reply line longer than %1 bytes").arg(ReceiveBufferSize),
+           "a reply line without end");
+}
+
+// The server sent more than any reply holds: the connection is closed, and a
+// request waiting for the reply ends with the reason.
+void TCustomSmtpClient::CutOff(const QString &response, const char *what) {
     m_received.clear();
-    m_lastResponse = m_errorMessage =
-        QStringLiteral("500 Reply line longer than %1 bytes").arg(ReceiveBufferSize);
+    m_replyLines = 0;
+    m_lastResponse = m_errorMessage = response;
     m_statusCode = 500;
-    qCWarning(lcNotify) << "SMTP server" << Host << "sent a reply line without end";
+    qCWarning(lcNotify) << "SMTP server" << Host << "sent" << what;
     CloseOnPurpose();
     if (m_requestActive && (m_state == smtpWaitingBanner || m_state == smtpWaitingResponse)) {
         m_sendingData = false;
@@ -496,8 +516,11 @@ void TCustomSmtpClient::ProcessLine(const QByteArray &line) {
     if (OnDisplay)
         OnDisplay(this, QStringLiteral("< ") + m_lastResponse);
     const TReplyCode reply = ParseReplyCode(line);
-    if (reply.Continued)
+    if (reply.Continued) {
+        ++m_replyLines;
         return;
+    }
+    m_replyLines = 0;
     m_statusCode = reply.Code;
     if (m_state == smtpWaitingBanner) {
         if (reply.Code == 220) {

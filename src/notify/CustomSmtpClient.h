@@ -86,7 +86,9 @@ using TSmtpSessionEvent = std::function<void(TCustomSmtpClient *Sender, int Erro
 // at every line break and to the line length limit and dot-stuffed. Every
 // wait for the server (connect with its greeting, each reply, each body line
 // leaving) is bounded by WaitTimeoutMs; when it runs out the request ends as
-// an Abort does, with 426. No exception leaves a socket event.
+// an Abort does, with 426, saying that the server did not answer in time. A
+// reply is bounded too, in the length of a line and in its number of lines.
+// No exception leaves a socket event.
 class TCustomSmtpClient : public QObject {
 public:
     explicit TCustomSmtpClient(QObject *parent = nullptr);
@@ -174,6 +176,8 @@ private:
     void Finish(TSmtpRequest request, int error);
     void Fail(int code, const QString &line);
     void ArmTimer();
+    void AbortWith(const QString &response);
+    void CutOff(const QString &response, const char *what);
 
     void DnsLookupDone(int error);
     void SessionConnected(int error);
@@ -200,6 +204,8 @@ private:
     int m_statusCode = 0;
 
     QByteArray m_received;
+    // Lines of the multi-line reply coming in, so far.
+    int m_replyLines = 0;
     // The request under way, its accepted codes and the step that takes its
     // final reply.
     bool m_requestActive = false;

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void brokenOrOddInput_data();
     void brokenOrOddInput();
     void shippedHistoryReads();
+    void boundedWhateverTheInput_data();
+    void boundedWhateverTheInput();
 };
 
 void TstRtfReader::fixtureFormatsAndEscapes() {
@@ -106,6 +108,37 @@ void TstRtfReader::shippedHistoryReads() {
     QVERIFY(paragraphs.first().first().bold);
     QVERIFY(PlainText(paragraphs).contains(QStringLiteral("Version " QVX_VERSION)));
     QVERIFY(!PlainText(paragraphs).contains(QLatin1Char('\\')));
+}
+
+void TstRtfReader::boundedWhateverTheInput_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("first");
+    constexpr qsizetype eightMiB = 8 * 1024 * 1024;
+    // A corrupt history of line feeds: as plain text and as rich text.
+    QTest::newRow("plain-line-feeds") << QByteArray("first\n") + QByteArray(eightMiB, '\n') << "first";
+    QTest::newRow("rtf-line-break-symbols")
+        << QByteArray("{\\rtf1 first\\par ") + QByteArray("\\\n").repeated(eightMiB / 2) << "first";
+    QTest::newRow("rtf-par-words") << QByteArray("{\\rtf1 first\\par ") +
+                                          QByteArray("\\par ").repeated(eightMiB / 5)
+                                   << "first";
+    // A format change at every character: a run each.
+    QTest::newRow("rtf-run-per-character")
+        << QByteArray("{\\rtf1 first\\par ") + QByteArray("\\b x\\b0 y").repeated(eightMiB / 10) << "first";
+}
+
+// Whatever the input, what is made stays bounded: reading stops at a number
+// of paragraphs and runs far above any history, and keeps what it read.
+void TstRtfReader::boundedWhateverTheInput() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, first);
+    const QList<TRtfParagraph> paragraphs = qvx::ReadRtf(data);
+    QVERIFY2(paragraphs.size() <= qvx::RtfMaxParagraphs, qPrintable(QString::number(paragraphs.size())));
+    qsizetype runs = 0;
+    for (const TRtfParagraph &paragraph : paragraphs)
+        runs += paragraph.size();
+    QVERIFY2(runs <= qvx::RtfMaxRuns, qPrintable(QString::number(runs)));
+    QVERIFY(!paragraphs.isEmpty());
+    QCOMPARE(PlainText({paragraphs.first()}), first);
 }
 
 QTEST_APPLESS_MAIN(TstRtfReader)

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void silentServer_data();
     void silentServer();
     void endlessReplyLine();
+    void endlessMultiLineReply();
     void unsolicitedClose();
     void connectFailures_data();
     void connectFailures();
@@ -232,7 +233,8 @@ void TstSmtpClient::silentServer() {
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_done.last().Request, smtpOpen);
     QCOMPARE(m_done.last().Error, 426);
-    QCOMPARE(m_client->LastResponse(), QStringLiteral("426 Operation aborted."));
+    // Not the words of a user's Abort: nobody aborted, the server was silent.
+    QCOMPARE(m_client->LastResponse(), QStringLiteral("426 No answer from the server within 600 ms"));
     QVERIFY(!m_client->Connected());
 }
 
@@ -242,6 +244,20 @@ void TstSmtpClient::endlessReplyLine() {
     QCOMPARE(m_done.last().Error, 500);
     QVERIFY2(m_client->LastResponse().startsWith(QStringLiteral("500 Reply line longer")),
              qPrintable(m_client->LastResponse()));
+    QVERIFY(!m_client->Connected());
+}
+
+// A greeting of "220-" lines without end: cut off after a bound of lines,
+// long before the wait for the greeting runs out.
+void TstSmtpClient::endlessMultiLineReply() {
+    m_client->Host = QStringLiteral("127.0.0.26");
+    m_client->WaitTimeoutMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(Run(&TCustomSmtpClient::Open, 30000));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_done.last().Error, 500);
+    QCOMPARE(m_client->LastResponse(), QStringLiteral("500 Reply longer than 200 lines"));
     QVERIFY(!m_client->Connected());
 }
 

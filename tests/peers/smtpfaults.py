@@ -12,6 +12,8 @@ loopback address, so a test picks the behaviour by the server it names:
               closes
   127.0.0.25  accepts and never sends a byte (also on port 139: a session
               service that never answers)
+  127.0.0.26  greets with a multi-line reply that never ends ("220-" lines
+              as fast as the client reads them, for at most 60 s)
 
 Every line received is logged to the file named on the command line as
 "A N HEX" (server address, connection number, the line's bytes without CR LF),
@@ -55,6 +57,11 @@ async def serve(addr, log, reader, writer):
             send(b"220 " + b"x" * 4996)
         elif addr == "127.0.0.24":
             send(b"220 leaving soon\r\n")
+        elif addr == "127.0.0.26":
+            deadline = asyncio.get_running_loop().time() + 60
+            while asyncio.get_running_loop().time() < deadline:
+                send(b"220-and more of the greeting\r\n" * 64)
+                await writer.drain()
         await writer.drain()
         in_data = False
         async for line in lines(reader):
@@ -99,7 +106,7 @@ async def main():
     args = parser.parse_args()
     log = Log(args.log)
     servers = []
-    for last in range(20, 26):
+    for last in range(20, 27):
         addr = f"127.0.0.{last}"
         servers.append(await asyncio.start_server(lambda r, w, a=addr: serve(a, log, r, w), addr, 25))
     servers.append(await asyncio.start_server(lambda r, w: serve("127.0.0.25", log, r, w), "127.0.0.25", 139))
