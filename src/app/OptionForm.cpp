@@ -5,20 +5,9 @@
 #include "app/TForm1.h"
 #include "app/ToolController.h"
 #include "app/ToolTable.h"
-#include "app/widgets/TListView.h"
 #include "dns/DNSCacheWindow.h"
-#include "dns/DNSTab.h"
-#include "icmp/IPScanTab.h"
-#include "icmp/PingTab.h"
-#include "icmp/PingTrackTab.h"
-#include "icmp/TraceTab.h"
-#include "netstat/NetStatTab.h"
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
-#include "portscan/PortScanTab.h"
-#include "query/FingerTab.h"
-#include "query/WhoisTab.h"
-#include "time/TimeTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,15 +31,6 @@ namespace {
 
 const QString kProduct = QStringLiteral("Quorvix");
 
-// The ten whois servers that seed the Whois server history, in this order:
-// the American, routing, Asia-Pacific and experimental IPv6 registries, the
-// European registry, the United Kingdom, Switzerland and France, then two for
-// the generic top-level domains.
-const char *const kWhoisServers[] = {
-    "whois.arin.net", "whois.radb.net", "whois.apnic.net", "whois.6bone.net",    "whois.ripe.net",
-    "whois.nic.uk",   "whois.nic.ch",   "whois.nic.fr",    "whois.internic.net", "whois.verisign-grs.com",
-};
-
 QString MenuText(const QString &text) {
     QString plain = text;
     plain.remove(QLatin1Char('&'));
@@ -61,18 +41,6 @@ void SetColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour) 
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
-}
-
-// The tab widget that holds a page, and the page's index in it.
-QTabWidget *TabsOf(QWidget *page, int *index) {
-    for (QWidget *w = page ? page->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
-            *index = tabs->indexOf(page);
-            if (*index >= 0)
-                return tabs;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -121,8 +89,9 @@ void TOptionForm::SaveAllSettings() {
     qvx::settings::SaveAllSettings({m_main, this});
 }
 
-// Creation: restore every setting, seed the histories, then show the main
-// window, which the start-up left hidden until its options were in place.
+// Creation: restore every setting, let the tabs seed what depends on them
+// (histories, lists), then show the main window, which the start-up left
+// hidden until its options were in place.
 void TOptionForm::FormCreate() {
     if (!NetMessageChannelAvailable()) {
         if (auto *box = findChild<QCheckBox *>(QStringLiteral("UseNetSendNotification")))
@@ -131,41 +100,18 @@ void TOptionForm::FormCreate() {
             if (QAction *action = Act(name))
                 action->setEnabled(false);
     }
-    m_main->TabSheet11->RC->click();
-    ActivateStartPages();
+    m_main->Controller->BeforeSettingsRestore();
+    ActivateStartPage();
     LoadAllSettings();
-    SeedWhoisServers();
-    SeedTimeServers();
+    m_main->Controller->SettingsRestored();
     m_tree->expandAll();
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
     m_main->show();
 }
 
-void TOptionForm::ActivateStartPages() {
-    for (QWidget *sheet : {static_cast<QWidget *>(m_main->TabSheet1), m_main->TabSheet11->TabSheet12,
-                           m_main->TabSheet6->TabSheet7}) {
-        int index = -1;
-        if (QTabWidget *tabs = TabsOf(sheet, &index))
-            tabs->setCurrentIndex(index);
-    }
-}
-
-void TOptionForm::SeedWhoisServers() {
-    QComboBox *box = m_main->TabSheet1->WhoisCB2;
-    for (const char *server : kWhoisServers) {
-        box->setEditText(QString::fromLatin1(server));
-        m_main->AddToHistory(box);
-    }
-}
-
-void TOptionForm::SeedTimeServers() {
-    TTimeTab *time = m_main->TabSheet18;
-    auto *loadList = findChild<QCheckBox *>(QStringLiteral("TIME_LoadList"));
-    if (loadList->isChecked() && time->TimeServer->count() == 0)
-        time->FillTimeServerCombo();
-    auto *addAuto = findChild<QCheckBox *>(QStringLiteral("TIME_AddListAuto"));
-    if (addAuto->isChecked() && time->lvTime->topLevelItemCount() == 0)
-        time->AddAllTimeServers();
+// The window opens on the Whois page.
+void TOptionForm::ActivateStartPage() {
+    m_main->ShowTab(m_main->PageControl1->findChild<QWidget *>(QLatin1String(ToolRow(TTool::Whois).sheet)));
 }
 
 void TOptionForm::ConnectHandlers() {
@@ -350,11 +296,8 @@ void TOptionForm::UpdateDNSCacheAvailability() {
     m_localDNSLabel->setEnabled(available);
     m_localDNSTimeOutLabel->setEnabled(available);
     m_localDNSTimeOut->setEnabled(available);
-    if (!available)
-        return;
-    QComboBox *server = m_main->TabSheet15->DNSCB_DNS;
-    if (server->currentText().isEmpty())
-        server->setEditText(m_localDNS->text());
+    // The DNS tab takes the server into its empty server box.
+    m_main->Controller->OptionChanged("DNS Cache", "LocalDNS");
 }
 
 void TOptionForm::Tabs_FlatClick() {
@@ -400,8 +343,9 @@ void TOptionForm::UpdatePingTrackRepeat() {
     UpdateNumberOfRepeatMenu();
 }
 
+// The IP monitor's pop-up offers a number of rounds only when not persistent.
 void TOptionForm::UpdateNumberOfRepeatMenu() {
-    m_main->TabSheet14->PingTrackRepeatMenu->setEnabled(!m_main->Act_IPTrackPersistent->isChecked());
+    m_main->Controller->OptionChanged("IP Monitor", "PingTrackPersistant");
 }
 
 void TOptionForm::PingTrackRepeatDelayChange() {

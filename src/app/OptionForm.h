@@ -87,9 +87,7 @@ private:
     void SetNotifyNetSendEnabled(bool on);
     void SetNotifySMTPEnabled(bool on);
     void SetNotifyIPTrackEnabled(bool on);
-    void SeedWhoisServers();
-    void SeedTimeServers();
-    void ActivateStartPages();
+    void ActivateStartPage();
     void MaxItemsChange();
 
     TForm1 *m_main;

@@ -162,7 +162,9 @@ void TToolController::ThreadDone(TTool tool, TToolThread *worker) {
 
 void TToolController::UpdateRunningCaption() {
     QString running;
-    for (int i = 0; i < ThreadedToolCount; ++i) {
+    for (int i = 0; i < ToolCount; ++i) {
+        if (!IsThreaded(TTool(i)))
+            continue;
         QPointer<TToolThread> &slot = m_registry[size_t(i)];
         if (slot && !slot->Running)
             slot = nullptr;
@@ -226,6 +228,24 @@ void TToolController::SendToTool(TTool target, const QString &host, bool start) 
         tab->ReceiveHost(host, start);
 }
 
+void TToolController::BeforeSettingsRestore() {
+    for (const TToolRow &row : ToolTable())
+        if (TToolTab *tab = Tab(row.tool))
+            tab->BeforeSettingsRestore();
+}
+
+void TToolController::SettingsRestored() {
+    for (const TToolRow &row : ToolTable())
+        if (TToolTab *tab = Tab(row.tool))
+            tab->SettingsRestored();
+}
+
+void TToolController::OptionChanged(const char *section, const char *key) {
+    for (const TToolRow &row : ToolTable())
+        if (TToolTab *tab = Tab(row.tool))
+            tab->OptionChanged(section, key);
+}
+
 QWidget *TToolController::Window(const char *name) const {
     return FindWindow ? FindWindow(name) : nullptr;
 }
@@ -238,7 +258,7 @@ bool TToolController::CloseCheck() {
     // not start a run that nobody waits for.
     const bool wasEnabled = m_window->isEnabled();
     m_window->setEnabled(false);
-    for (int i = 0; i < ThreadedToolCount; ++i) {
+    for (int i = 0; i < ToolCount; ++i) {
         const TTool tool = TTool(i);
         TToolThread *worker = Worker(tool);
         if (!worker || !worker->Running)
@@ -261,7 +281,7 @@ void TToolController::Shutdown() {
 }
 
 void TToolController::StopAndJoinAll() {
-    for (int i = 0; i < ThreadedToolCount; ++i) {
+    for (int i = 0; i < ToolCount; ++i) {
         TToolThread *worker = Worker(TTool(i));
         if (!worker)
             continue;

@@ -59,6 +59,11 @@ public:
     QWidget *Window(const char *name) const override;
     void SendToTool(TTool target, const QString &host, bool start) override;
 
+    // The tabs' start-up and option hooks, called on every tab in tab order.
+    void BeforeSettingsRestore();
+    void SettingsRestored();
+    void OptionChanged(const char *section, const char *key);
+
     // The end of a run of `worker` (main thread): acts only when that worker
     // is the one registered for the tool.
     void ThreadDone(TTool tool, TToolThread *worker);
@@ -77,7 +82,8 @@ private:
 
     QMainWindow *m_window;
     std::array<TToolTab *, ToolCount> m_tabs{};
-    std::array<QPointer<TToolThread>, ThreadedToolCount> m_registry;
+    // By tool; only the threaded tools' slots are ever used.
+    std::array<QPointer<TToolThread>, ToolCount> m_registry;
     // What outlives the last worker of each tool: a new Start waits for it.
     std::array<std::shared_ptr<TWorkerLife>, ToolCount> m_lastLife;
     bool m_shuttingDown = false;

@@ -22,9 +22,9 @@ QAction *TToolTab::Act(const char *name) const {
     return m_host->Action(name);
 }
 
-QMenu *TToolTab::MakePopup(std::initializer_list<QWidget *> owners) {
+QMenu *TToolTab::MakePopup(const char *name, std::initializer_list<QWidget *> owners) {
     m_popup = new QMenu(this);
-    m_popup->setObjectName(QLatin1String(ToolRow(m_tool).popup));
+    m_popup->setObjectName(QLatin1String(name));
     for (QWidget *owner : owners) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(owner, &QWidget::customContextMenuRequested, m_popup,

@@ -50,14 +50,23 @@ public:
     // history box when that box can take input, and `start` clicks Start
     // when Start can be clicked.
     virtual void ReceiveHost(const QString &host, bool start);
-    // The tab's pop-up menu, named in the table of tools.
+    // Start-up, through the controller, in tab order: before the settings are
+    // restored the tab takes the state the restore builds on; once they are
+    // restored it fills what depends on them.
+    virtual void BeforeSettingsRestore() {}
+    virtual void SettingsRestored() {}
+    // An option of the options dialog that a tab may follow changed (its
+    // section and stored key in the settings catalogue).
+    virtual void OptionChanged(const char *section, const char *key) {}
+    // The tab's pop-up menu.
     QMenu *Popup() const { return m_popup; }
 
 protected:
     TToolHost *Host() const { return m_host; }
     QAction *Act(const char *name) const;
-    // Makes the tab's pop-up menu, shown over each of `owners`.
-    QMenu *MakePopup(std::initializer_list<QWidget *> owners);
+    // Makes the tab's pop-up menu with the object name `name`, shown over
+    // each of `owners`.
+    QMenu *MakePopup(const char *name, std::initializer_list<QWidget *> owners);
     // The common running switch: `inputs` follow idle, Start and Stop swap.
     static void SwitchRunning(const QList<QWidget *> &inputs, QPushButton *start, QPushButton *stop,
                               bool running);

@@ -35,17 +35,17 @@ constexpr TExportRow kPortScanExport {"Act_EXP_PortScan", "lvPortScan",  "QVX Po
 constexpr TExportRow kIPScanExport   {"Act_EXP_IPScan",   "IPresult",    "QVX IP Scan Result.txt"};
 
 const TToolRow kTools[] = {
-    // tool     caption         title          sheet         Windows entry  component      running word   registry slot      pop-up            Options submenu exports                         section        tab
-    {Whois,     "&Whois",       "Whois",       "TabSheet1",  "Whois2",      "Whois",       "Whois",       "WhoisThread",     "WhoisPopup",     "Whois",       {kWhoisExport, {}},            "Whois",       Make<TWhoisTab>},
-    {Finger,    "&Finger",      "Finger",      "TabSheet2",  "Finger1",     "Finger",      "Finger",      "FingerThread",    "FingerPopup",    nullptr,       {kFingerExport, {}},           "Finger",      Make<TFingerTab>},
-    {DNS,       "DNS",          "DNS",         "TabSheet15", "DNS1",        "DNS",         nullptr,       nullptr,           "DNSPopup",       nullptr,       {kDNSExport, kDNSDumpExport},  "DNS",         Make<TDNSTab>},
-    {PingTrack, "IP &Monitor",  "IP Monitor",  "TabSheet14", "IPMonitor1",  "IP Monitor",  "IP Monitor",  "PingTrackThread", "PingTrackPopup", nullptr,       {kIPMonExport, {}},            "IP Monitor",  Make<TPingTrackTab>},
-    {Ping,      "P&ing",        "Ping",        "TabSheet8",  "Ping1",       "Ping",        "Ping",        "PingThread",      "PingPopup",      nullptr,       {kPingExport, {}},             "Ping",        Make<TPingTab>},
-    {Trace,     "&Trace Route", "Trace Route", "TabSheet4",  "TraceRoute1", "Trace Route", "Trace Route", "TraceThread",     "TracePopup",     "Trace Route", {kTraceExport, {}},            "Trace Route", Make<TTraceTab>},
-    {PortScan,  "&Port Scan",   "Port Scan",   "TabSheet3",  "PortScan2",   "Port Scan",   "Port Scan",   "PortScanThread",  "PortScanPopup",  "Port Scan",   {kPortScanExport, {}},         "Port Scan",   Make<TPortScanTab>},
-    {IPScan,    "&IP Scan",     "IP Scan",     "TabSheet11", "IPScan1",     "IP Scan",     "IP Scan",     "IPScanThread",    "IPScanPopup",    "IP Scan",     {kIPScanExport, {}},           "IP Scan",     Make<TIPScanTab>},
-    {NetStat,   "Net Stats",    "Net Stats",   "TabSheet6",  "NetStats1",   "Net Stat",    "Net Stat",    "NetStatThread",   "NetStatPopup",   "Net Stats",   {},                            "Net Stat",    Make<TNetStatTab>},
-    {Time,      "Time",         "Time",        "TabSheet18", "Time1",       "Time",        nullptr,       nullptr,           "TimePopup",      nullptr,       {},                            "Time",        Make<TTimeTab>},
+    // tool     caption         title          sheet         Windows entry  component      threaded running word   registry slot      Options submenu exports                         section        tab
+    {Whois,     "&Whois",       "Whois",       "TabSheet1",  "Whois2",      "Whois",       true,    "Whois",       "WhoisThread",     "Whois",       {kWhoisExport, {}},            "Whois",       Make<TWhoisTab>},
+    {Finger,    "&Finger",      "Finger",      "TabSheet2",  "Finger1",     "Finger",      true,    "Finger",      "FingerThread",    nullptr,       {kFingerExport, {}},           "Finger",      Make<TFingerTab>},
+    {DNS,       "DNS",          "DNS",         "TabSheet15", "DNS1",        "DNS",         false,   nullptr,       nullptr,           nullptr,       {kDNSExport, kDNSDumpExport},  "DNS",         Make<TDNSTab>},
+    {PingTrack, "IP &Monitor",  "IP Monitor",  "TabSheet14", "IPMonitor1",  "IP Monitor",  true,    "IP Monitor",  "PingTrackThread", nullptr,       {kIPMonExport, {}},            "IP Monitor",  Make<TPingTrackTab>},
+    {Ping,      "P&ing",        "Ping",        "TabSheet8",  "Ping1",       "Ping",        true,    "Ping",        "PingThread",      nullptr,       {kPingExport, {}},             "Ping",        Make<TPingTab>},
+    {Trace,     "&Trace Route", "Trace Route", "TabSheet4",  "TraceRoute1", "Trace Route", true,    "Trace Route", "TraceThread",     "Trace Route", {kTraceExport, {}},            "Trace Route", Make<TTraceTab>},
+    {PortScan,  "&Port Scan",   "Port Scan",   "TabSheet3",  "PortScan2",   "Port Scan",   true,    "Port Scan",   "PortScanThread",  "Port Scan",   {kPortScanExport, {}},         "Port Scan",   Make<TPortScanTab>},
+    {IPScan,    "&IP Scan",     "IP Scan",     "TabSheet11", "IPScan1",     "IP Scan",     true,    "IP Scan",     "IPScanThread",    "IP Scan",     {kIPScanExport, {}},           "IP Scan",     Make<TIPScanTab>},
+    {NetStat,   "Net Stats",    "Net Stats",   "TabSheet6",  "NetStats1",   "Net Stat",    true,    "Net Stat",    "NetStatThread",   "Net Stats",   {},                            "Net Stat",    Make<TNetStatTab>},
+    {Time,      "Time",         "Time",        "TabSheet18", "Time1",       "Time",        false,   nullptr,       nullptr,           nullptr,       {},                            "Time",        Make<TTimeTab>},
 };
 // clang-format on
 static_assert(std::size(kTools) == ToolCount);
@@ -64,4 +64,8 @@ int TabIndex(TTool tool) {
 
 const TToolRow &ToolRow(TTool tool) {
     return kTools[TabIndex(tool)];
+}
+
+bool IsThreaded(TTool tool) {
+    return ToolRow(tool).threaded;
 }

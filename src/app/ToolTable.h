@@ -2,16 +2,11 @@
 
 #include <span>
 
-// Every tool of the window. The first eight run on workers and have a slot in
-// the running-thread registry, in the order in which the registry is walked
-// (caption, close check); DNS and Time run on the main thread.
+// Every tool of the window, in the order in which the running-thread
+// registry is walked (caption, close check). Which of them run on a worker
+// the table of tools says.
 enum class TTool { Whois, Finger, PortScan, Trace, Ping, PingTrack, IPScan, NetStat, DNS, Time };
-inline constexpr int ThreadedToolCount = 8;
 inline constexpr int ToolCount = 10;
-
-inline constexpr bool IsThreaded(TTool tool) {
-    return int(tool) < ThreadedToolCount;
-}
 
 class QWidget;
 class TToolHost;
@@ -34,9 +29,9 @@ struct TToolRow {
     const char *sheet;                 // object name of the tab page
     const char *windowsEntry;          // object name of its Windows menu entry
     const char *componentKey;          // its name in the stored component list ("Show " + index)
+    bool threaded;                     // runs on a worker, with a slot in the running-thread registry
     const char *runningWord;           // its word in the caption while it runs; null for main-thread tools
     const char *slotName;              // its slot in the running-thread registry; null for main-thread tools
-    const char *popup;                 // object name of the tab's pop-up menu
     const char *optionsMenu;           // title of its own submenu of "Options", or null
     TExportRow exports[2];             // its export actions
     const char *section;               // its settings section
@@ -46,5 +41,7 @@ struct TToolRow {
 // The tools in the order of the window's tabs.
 std::span<const TToolRow> ToolTable();
 const TToolRow &ToolRow(TTool tool);
+// True for a tool that runs on a worker.
+bool IsThreaded(TTool tool);
 // The position of a tool's tab in the window (and of its component entry).
 int TabIndex(TTool tool);

@@ -103,7 +103,8 @@ TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, 
     connect(DNSMethode, &QComboBox::currentIndexChanged, this, &TDNSTab::DNSMethodeChange);
     connect(DNSStart, &QPushButton::clicked, this, &TDNSTab::DNSStartClick);
 
-    MakePopup({this, lvDNS->viewport(), DumpDNS})->addActions({Act("Act_EXP_DNS"), Act("Act_EXP_DNS_DUMP")});
+    MakePopup("DNSPopup", {this, lvDNS->viewport(), DumpDNS})
+        ->addActions({Act("Act_EXP_DNS"), Act("Act_EXP_DNS_DUMP")});
 
     DnsQuery1 = new TDnsQuery(this);
     DnsQuery1->setObjectName(QStringLiteral("DnsQuery1"));
@@ -181,6 +182,14 @@ void TDNSTab::SetRunning(bool) {
 
 QList<QWidget *> TDNSTab::EnterBoxes() const {
     return {DNSCB_Host, DNSCB_IP, DNSCB_DNS, DNSCB_HostIP, DNSMethode};
+}
+
+void TDNSTab::OptionChanged(const char *section, const char *key) {
+    if (qstrcmp(section, "DNS Cache") != 0 || qstrcmp(key, "LocalDNS") != 0)
+        return;
+    const QString server = Host()->OptionText(section, key, QString());
+    if (!server.isEmpty() && DNSCB_DNS->currentText().isEmpty())
+        DNSCB_DNS->setEditText(server);
 }
 
 void TDNSTab::SetDNSInputMode(bool showHost, bool showIP, bool showHostIP, bool serverEnabled) {

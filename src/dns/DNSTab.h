@@ -28,6 +28,8 @@ public:
     TToolControls Controls() const override;
     void SetRunning(bool running) override;
     QList<QWidget *> EnterBoxes() const override;
+    // The DNS cache's server goes into an empty server box.
+    void OptionChanged(const char *section, const char *key) override;
 
     QLabel *LabelQueryType;
     QComboBox *DNSMethode;

@@ -221,7 +221,7 @@ QWidget *TIPScanTab::MakeResultPage() {
 }
 
 void TIPScanTab::BuildPopup() {
-    QMenu *popup = MakePopup({IPresult->viewport()});
+    QMenu *popup = MakePopup("IPScanPopup", {IPresult->viewport()});
     connect(MenuEntry(popup, "AddthisIPtotheIPmonitor1", QStringLiteral("Add selected IP to the IP monitor")),
             &QAction::triggered, this, &TIPScanTab::AddthisIPtotheIPmonitor1Click);
     connect(
@@ -292,6 +292,11 @@ void TIPScanTab::SetRunning(bool running) {
     SwitchRunning({GroupBox6, GroupBox7, GroupBox8, GroupBox9, AddIPrangeToScan, DelIPrangeToScan, Label30,
                    Label31, PingS3, PingT3, IPScanClear},
                   IPScanStart, IPScanStop, running);
+}
+
+void TIPScanTab::BeforeSettingsRestore() {
+    RC->click();
+    IPScanPages->setCurrentWidget(TabSheet12);
 }
 
 QList<QWidget *> TIPScanTab::EnterBoxes() const {

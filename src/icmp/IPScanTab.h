@@ -25,6 +25,8 @@ public:
     TToolControls Controls() const override;
     void SetRunning(bool running) override;
     QList<QWidget *> EnterBoxes() const override;
+    // Start-up: class C, on the page of ranges.
+    void BeforeSettingsRestore() override;
 
     QTabWidget *IPScanPages;
     QWidget *TabSheet12;  // "List of IP to scan"

@@ -2,19 +2,19 @@
 
 #include "app/ToolHost.h"
 #include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
+#include "dns/DnsCache.h"
 
 #include <QPushButton>
 
 namespace qvx::icmpstart {
 
 bool UsesCache(bool option) {
-    return option && TTDNSCache::Instance();
+    return option && TDnsCache::Instance();
 }
 
 QString ResolveHost(TToolHost *host, bool useCache, const QString &typed, const QString &word,
                     QPushButton *stop, TStatusBar *statusBar, int statusPanel, int resolvedPanel) {
-    TTDNSCache *cache = TTDNSCache::Instance();
+    TDnsCache *cache = TDnsCache::Instance();
     if (!useCache || !cache)
         return typed;
     statusBar->SetPanelText(statusPanel, QStringLiteral("Resolving host to ") + word + QStringLiteral(" '") +

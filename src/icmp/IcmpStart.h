@@ -10,7 +10,7 @@ class TToolHost;
 namespace qvx::icmpstart {
 
 // True when a Start resolves through the DNS cache: its option is on and the
-// program has a cache (a window made without one resolves in the worker).
+// program has a DNS cache (a window made without one resolves in the worker).
 bool UsesCache(bool option);
 
 // The host of a Start, through the DNS cache when `useCache` is set: a dotted

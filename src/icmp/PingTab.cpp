@@ -114,7 +114,7 @@ TPingTab::TPingTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Ping, hos
     connect(PingStop, &QPushButton::clicked, this, &TPingTab::PingStopClick);
     connect(PingClear, &QPushButton::clicked, this, &TPingTab::PingClearClick);
 
-    QMenu *popup = MakePopup({this, lvPing->viewport()});
+    QMenu *popup = MakePopup("PingPopup", {this, lvPing->viewport()});
     QMenu *count = SubMenu(popup, "NumberofPing1", Act("Act_PingNBPTD")->text());
     SubMenu(count, "PingCurrent1", Act("Act_PingCurr")->text())->addAction(Act("Act_PingCurrVal"));
     count->addSeparator();

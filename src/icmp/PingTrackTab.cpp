@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace qvx::controls;
@@ -71,7 +72,7 @@ TPingTrackTab::TPingTrackTab(TToolHost *host, QWidget *parent) : TToolTab(TTool:
     connect(PingTrackADDSERV, &QPushButton::clicked, this, &TPingTrackTab::PingTrackADDSERVClick);
     connect(PingTrackDELSERV, &QPushButton::clicked, this, &TPingTrackTab::PingTrackDELSERVClick);
 
-    QMenu *popup = MakePopup({this, lvPingTrack->viewport()});
+    QMenu *popup = MakePopup("PingTrackPopup", {this, lvPingTrack->viewport()});
     popup->addAction(Act("Act_IPTrackRepeat"));
     QMenu *delay = SubMenu(popup, "DelaytoRePing1", QStringLiteral("Delay to RePing (s)"));
     SubMenu(delay, "DelayCurrent1", QStringLiteral("Current"))->addAction(Act("Act_IPTrackDelayVal"));
@@ -147,7 +148,24 @@ void TPingTrackTab::PingTrackStartClick() {
     worker->UseListView = lvPingTrack;
     worker->RoundPanel = RepeatPanel;
     worker->GaugePanel = GaugePanel;
+    // Read at each alert, so an option changed during a run counts from then on.
+    worker->NotifyOptions = [tab = QPointer<const TPingTrackTab>(this)] {
+        return tab ? tab->NotifyOptions() : TNotifyOptions();
+    };
     Host()->StartWorker(Tool(), worker);
+}
+
+TNotifyOptions TPingTrackTab::NotifyOptions() const {
+    const auto text = [this](const char *key) { return Host()->OptionText("Notification", key, QString()); };
+    TNotifyOptions options;
+    options.UseNetSend = Host()->OptionChecked("Notification", "NetSend", false);
+    options.NetSendHost = text("NetSendHost");
+    options.UseSMTP = Host()->OptionChecked("Notification", "SMTP", false);
+    options.SMTPHost = text("SMTPHost");
+    options.SMTPPort = text("SMTPPort");
+    options.SMTPFrom = text("SMTPFrom");
+    options.SMTPTo = text("SMTPTo");
+    return options;
 }
 
 void TPingTrackTab::AddServer(const QString &host) {
@@ -183,6 +201,13 @@ void TPingTrackTab::SetRunning(bool running) {
     SwitchRunning({Label17, Label18, Label19, PingTrackPingS, PingTrackPingT, PingTrackADDSERV,
                    PingTrackDELSERV, PingTrackClear},
                   PingTrackStart, PingTrackStop, running);
+}
+
+void TPingTrackTab::OptionChanged(const char *section, const char *key) {
+    if (qstrcmp(section, "IP Monitor") != 0 || qstrcmp(key, "PingTrackPersistant") != 0)
+        return;
+    if (QAction *persistent = Act("Act_IPTrackPersistent"))
+        PingTrackRepeatMenu->setEnabled(!persistent->isChecked());
 }
 
 QList<QWidget *> TPingTrackTab::EnterBoxes() const {

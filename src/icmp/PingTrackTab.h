@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolTab.h"
+#include "notify/Notification.h"
 
 class QLabel;
 class QMenu;
@@ -20,6 +21,8 @@ public:
     TToolControls Controls() const override;
     void SetRunning(bool running) override;
     QList<QWidget *> EnterBoxes() const override;
+    // The number of rounds is on offer only while the monitor is not persistent.
+    void OptionChanged(const char *section, const char *key) override;
 
     QLabel *Label17;
     QLabel *Label18;
@@ -50,6 +53,8 @@ public:
     // ignored, duplicates are allowed.
     void AddServer(const QString &host);
     void ReceiveHost(const QString &host, bool start) override;
+    // The notification options as the tool host's option readers give them now.
+    TNotifyOptions NotifyOptions() const;
     void PingTrackADDSERVClick();
     void PingTrackDELSERVClick();
     void PingTrackStartClick();

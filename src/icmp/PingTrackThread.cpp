@@ -4,7 +4,6 @@
 #include "app/Glyphs.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
-#include "notify/Notification.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +82,7 @@ void Thread_PingTrack::SetImage(int row, int image) {
 }
 
 void Thread_PingTrack::Notify(const QString &text) {
-    Synchronize([&] { ::Notify(text); });
+    Synchronize([&] { ::Notify(NotifyOptions ? NotifyOptions() : TNotifyOptions(), text); });
 }
 
 void Thread_PingTrack::Pause(qint64 ms) {

@@ -2,7 +2,9 @@
 
 #include "app/ToolThread.h"
 #include "icmp/PingTrack.h"
+#include "notify/Notification.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +24,9 @@ public:
     TListView *UseListView = nullptr;
     int RoundPanel = 1;
     int GaugePanel = 2;
+    // The notification options at the moment of an alert (main thread); none
+    // set: every channel off.
+    std::function<TNotifyOptions()> NotifyOptions;
 
     // Stop: ends a pause between rounds at once.
     void ReleasePause();

@@ -58,7 +58,7 @@ TTraceTab::TTraceTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Trace, 
     connect(TraceStop, &QPushButton::clicked, this, &TTraceTab::TraceStopClick);
     connect(TraceClear, &QPushButton::clicked, this, &TTraceTab::TraceClearClick);
 
-    QMenu *popup = MakePopup({this, lvTrace->viewport()});
+    QMenu *popup = MakePopup("TracePopup", {this, lvTrace->viewport()});
     // The selected rows' address or non-empty host name, in list order, go to the IP monitor.
     const auto sendSelected = [this](int column) {
         for (int i = 0; i < lvTrace->topLevelItemCount(); ++i)

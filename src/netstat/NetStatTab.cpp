@@ -93,7 +93,7 @@ TNetStatTab::TNetStatTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Net
     layout->addLayout(buttons);
     layout->addWidget(NetStatPages, 1);
 
-    MakePopup({this, LV_NETSTAT->viewport()})
+    MakePopup("NetStatPopup", {this, LV_NETSTAT->viewport()})
         ->addActions({Act("Act_NetStatFilterIP"), Act("Act_NetStatFilterPort")});
     connect(NetStatStart, &QPushButton::clicked, this, &TNetStatTab::NetStatStartClick);
     connect(NetStatStop, &QPushButton::clicked, this, &TNetStatTab::NetStatStopClick);
@@ -172,6 +172,10 @@ TToolControls TNetStatTab::Controls() const {
 
 void TNetStatTab::SetRunning(bool running) {
     SwitchRunning({}, NetStatStart, NetStatStop, running);
+}
+
+void TNetStatTab::BeforeSettingsRestore() {
+    NetStatPages->setCurrentWidget(TabSheet7);
 }
 
 QList<QWidget *> TNetStatTab::EnterBoxes() const {

@@ -21,6 +21,8 @@ public:
     TToolControls Controls() const override;
     void SetRunning(bool running) override;
     QList<QWidget *> EnterBoxes() const override;
+    // Start-up: on the page of connections.
+    void BeforeSettingsRestore() override;
 
     QTabWidget *NetStatPages;
     QWidget *TabSheet7; // "&Connections List"

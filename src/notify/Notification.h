@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QString>
 
-// What the notification page of the options dialog says at the moment.
+// The notification options at the moment of an alert: which channels carry it
+// and where to.
 struct TNotifyOptions {
     bool UseNetSend = false;
     QString NetSendHost;
@@ -14,16 +15,12 @@ struct TNotifyOptions {
     QString SMTPTo;
 };
 
-// Hands `text` to every notification channel that the options switch on: a
+// Hands `text` to every notification channel that `options` switch on: a
 // network message to NetSendHost, a mail from SMTPFrom to SMTPTo through
 // SMTPHost:SMTPPort with `text` as subject and body. Main thread; each send
 // runs on a thread of its own with copies of the texts, and Notify returns at
 // once. Nothing about the outcome is reported.
-void Notify(const QString &text);
-
-// The options as the notification page shows them (all off without the
-// options dialog).
-TNotifyOptions CurrentNotifyOptions();
+void Notify(const TNotifyOptions &options, const QString &text);
 
 // Tells every Notify, before the sends start: what a test of a caller (the IP
 // monitor) observes.

@@ -1,7 +1,6 @@
 #include "portscan/PortScanTab.h"
 
 #include "app/Controls.h"
-#include "app/OptionForm.h"
 #include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
@@ -65,7 +64,7 @@ TPortScanTab::TPortScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::P
     layout->addWidget(lvPortScan, 1);
     layout->addWidget(PSStatusBar);
 
-    MakePopup({this, lvPortScan->viewport()})
+    MakePopup("PortScanPopup", {this, lvPortScan->viewport()})
         ->addActions({Act("Act_PortScanFullDATADisplay"), Act("Act_PortScanVRPD"), Act("Act_PortScanCP"),
                       Act("Act_EXP_PortScan"), Act("Act_PortScanClear")});
     connect(ScanStart, &QPushButton::clicked, this, &TPortScanTab::ScanStartClick);

@@ -18,7 +18,7 @@ TFingerTab::TFingerTab(TToolHost *host, QWidget *parent)
     connect(FingerStart, &QPushButton::clicked, this, &TFingerTab::FingerStartClick);
     connect(FingerStop, &QPushButton::clicked, this, &TFingerTab::FingerStopClick);
     connect(FingerClear, &QPushButton::clicked, this, &TFingerTab::FingerClearClick);
-    MakePopup({this, Memo2})->addActions({Act("Act_DNS_CACHE_Finger"), Act("Act_EXP_Finger")});
+    MakePopup("FingerPopup", {this, Memo2})->addActions({Act("Act_DNS_CACHE_Finger"), Act("Act_EXP_Finger")});
 }
 
 void TFingerTab::FingerStartClick() {

@@ -4,7 +4,7 @@
 #include "app/ToolHost.h"
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
+#include "dns/DnsCache.h"
 #include "query/QueryThread.h"
 
 #include <QAction>
@@ -101,7 +101,7 @@ QString TQueryTab::ResolveServer() {
     const QString server = m_serverBox->currentText();
     const QByteArray option = "Act_DNS_CACHE_" + m_toolWord.toLatin1();
     QAction *useCache = Host()->Action(option.constData());
-    TTDNSCache *cache = TTDNSCache::Instance();
+    TDnsCache *cache = TDnsCache::Instance();
     if (!useCache || !useCache->isChecked() || !cache)
         return server;
     m_statusBar->SetPanelText(StatusPanel, QStringLiteral("Resolving ") + m_toolWord +

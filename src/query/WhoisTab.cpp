@@ -10,6 +10,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace {
+
+// The ten whois servers that seed the server history, in this order: the
+// American, routing, Asia-Pacific and experimental IPv6 registries, the
+// European registry, the United Kingdom, Switzerland and France, then two for
+// the generic top-level domains.
+const char *const kWhoisServers[] = {
+    "whois.arin.net", "whois.radb.net", "whois.apnic.net", "whois.6bone.net",    "whois.ripe.net",
+    "whois.nic.uk",   "whois.nic.ch",   "whois.nic.fr",    "whois.internic.net", "whois.verisign-grs.com",
+};
+
+} // namespace
+
 TWhoisTab::TWhoisTab(TToolHost *host, QWidget *parent)
     : TQueryTab(TTool::Whois, QStringLiteral("Whois"),
                 {"TabSheet1", "Label1", "Label2", "WhoisCB1", "WhoisCB2", "WhoisStart", "WhoisStop",
@@ -21,7 +34,7 @@ TWhoisTab::TWhoisTab(TToolHost *host, QWidget *parent)
     connect(WhoisStart, &QPushButton::clicked, this, &TWhoisTab::WhoisStartClick);
     connect(WhoisStop, &QPushButton::clicked, this, &TWhoisTab::WhoisStopClick);
     connect(WhoisClear, &QPushButton::clicked, this, &TWhoisTab::WhoisClearClick);
-    MakePopup({this, Memo1})
+    MakePopup("WhoisPopup", {this, Memo1})
         ->addActions(
             {Act("Act_WhoisBS"), Act("Act_DNS_CACHE_Whois"), Act("Act_EXP_Whois"), Act("Act_WhoisClear")});
     // While the server is derived from the query, the server box is not for typing.
@@ -30,6 +43,13 @@ TWhoisTab::TWhoisTab(TToolHost *host, QWidget *parent)
             if (WhoisStart->isVisibleTo(this))
                 WhoisCB2->setEnabled(ServerBoxEditable());
         });
+}
+
+void TWhoisTab::SettingsRestored() {
+    for (const char *server : kWhoisServers) {
+        WhoisCB2->setEditText(QString::fromLatin1(server));
+        Host()->AddToHistory(WhoisCB2);
+    }
 }
 
 void TWhoisTab::WhoisStartClick() {

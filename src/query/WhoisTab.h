@@ -27,6 +27,9 @@ public:
     // "Try to find the right server": "whois.nic." and the query's last label.
     static QString DerivedServer(const QString &query);
 
+    // The server history is seeded once the settings are restored.
+    void SettingsRestored() override;
+
 protected:
     bool ServerBoxEditable() const override;
     void BeforeResolve() override;

@@ -6,7 +6,7 @@
 #include "app/widgets/TAnimate.h"
 #include "app/widgets/TListView.h"
 #include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
+#include "dns/DnsCache.h"
 #include "time/SystemClock.h"
 #include "time/TimeProtocol.h"
 #include "time/TimeQueries.h"
@@ -102,7 +102,7 @@ TTimeTab::TTimeTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Time, hos
     connect(TimeStop, &QPushButton::clicked, this, &TTimeTab::TimeStopClick);
     connect(TimeClear, &QPushButton::clicked, this, &TTimeTab::TimeClearClick);
     connect(SetTimeBtn, &QPushButton::clicked, this, &TTimeTab::SetTimeBtnClick);
-    MakePopup({this, lvTime->viewport()})
+    MakePopup("TimePopup", {this, lvTime->viewport()})
         ->addActions({Act("Act_DNS_CACHE_Time"), Act("Act_TimeAddAllToCombo"), Act("Act_TimeAddAllAUTO")});
 
     MakeQueries();
@@ -155,6 +155,13 @@ void TTimeTab::AddTimeServer(const QString &host, bool checked) {
     QTreeWidgetItem *row = lvTime->AddRow({host, {}, {}, {}, {}});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(ColServer, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TTimeTab::SettingsRestored() {
+    if (Host()->OptionChecked("Time", "TIME_LoadList", true) && TimeServer->count() == 0)
+        FillTimeServerCombo();
+    if (Host()->OptionChecked("Time", "TIME_AddListAuto", false) && lvTime->topLevelItemCount() == 0)
+        AddAllTimeServers();
 }
 
 void TTimeTab::FillTimeServerCombo() {
@@ -215,9 +222,9 @@ void TTimeTab::TimeStartClick() {
         const QTreeWidgetItem *item = lvTime->topLevelItem(i);
         rows.append({item->text(ColServer), item->checkState(ColServer) == Qt::Checked});
     }
-    // The option is read at each Start; without a cache window the servers
+    // The option is read at each Start; without the program's DNS cache the servers
     // are looked up by the time client itself.
-    if (Host()->OptionChecked("DNS Cache", "DNSCacheTime", true) && TTDNSCache::Instance())
+    if (Host()->OptionChecked("DNS Cache", "DNSCacheTime", true) && TDnsCache::Instance())
         m_queries->Resolver = [this](const QString &host) { return ResolveThroughCache(host); };
     else
         m_queries->Resolver = nullptr;
@@ -265,7 +272,7 @@ QString TTimeTab::ResolveThroughCache(const QString &host) {
         return !self || m_queries.get() != run || run->StopRequested() || Host()->ShuttingDown();
     };
     // Gone only while the program ends: the server stays unresolved.
-    TTDNSCache *cache = TTDNSCache::Instance();
+    TDnsCache *cache = TDnsCache::Instance();
     const QString address = cache && !over() ? cache->ResolveHost(host, over) : QString();
     if (!self || m_queries.get() != run)
         return QString();

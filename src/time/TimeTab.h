@@ -58,6 +58,9 @@ public:
     // of a list emptied first.
     void FillTimeServerCombo();
     void AddAllTimeServers();
+    // Once the settings are restored, the two list options fill what is
+    // still empty: the server box's drop-down, the list of servers.
+    void SettingsRestored() override;
 
     void TimeADDSERVClick();
     void TimeDELSERVClick();

@@ -357,7 +357,7 @@ void TstNotify::injection() {
     QCOMPARE(Edit("SMTPFrom")->text(), from);
     QCOMPARE(Edit("SMTPTo")->text(), to);
     const qsizetype before = Mails().size();
-    Notify(text);
+    Notify(m_main->TabSheet14->NotifyOptions(), text);
     WaitSendersEnd(5000);
     if (!delivered) {
         QCOMPARE(Mails().size(), before);
@@ -411,7 +411,7 @@ void TstNotify::notifyBothChannels() {
     QSignalSpy notified(TNotification::Instance(), &TNotification::Notified);
     QElapsedTimer clock;
     clock.start();
-    Notify(MonitorText);
+    Notify(m_main->TabSheet14->NotifyOptions(), MonitorText);
     QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(notified.size(), 1);
     QCOMPARE(notified.at(0).at(0).toString(), MonitorText);
@@ -451,7 +451,7 @@ void TstNotify::unreachable() {
     const qsizetype messagesBefore = Messages().size();
     QElapsedTimer clock;
     clock.start();
-    Notify(MonitorText);
+    Notify(m_main->TabSheet14->NotifyOptions(), MonitorText);
     QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
     // The empty host still starts its sends, which fail.
     QCOMPARE(qvx::PendingNotificationSenders(), 2);
@@ -468,7 +468,7 @@ void TstNotify::stopDuringSend() {
     Edit("NetSendHost")->setText(QStringLiteral("203.0.113.99"));
     FillSmtp(QStringLiteral("203.0.113.99"), QString(), QStringLiteral("monitor@qvx.test"),
              QStringLiteral("admin@qvx.test"));
-    Notify(MonitorText);
+    Notify(m_main->TabSheet14->NotifyOptions(), MonitorText);
     const int connections = FaultsLog(QStringLiteral("127.0.0.22")).Connections;
     MailSendThread(QStringLiteral("monitor@qvx.test"), QStringLiteral("Quorvix"),
                    QStringLiteral("admin@qvx.test"), MonitorText, MonitorText, QStringLiteral("127.0.0.22"),
