@@ -35,6 +35,9 @@ template <typename F> void ForEachEntry(F &&f) {
     f("NBofICMPStats", NBofICMPStats);
     f("GetICMPStatsNB", GetICMPStatsNB);
     f("GetNetStatError", GetNetStatError);
+    f("UpdateIPv6ConnectionList", UpdateIPv6ConnectionList);
+    f("NBofIPv6Connection", NBofIPv6Connection);
+    f("GetIPv6ConnectionNB", GetIPv6ConnectionNB);
 }
 
 QString ProgramDirectory() {

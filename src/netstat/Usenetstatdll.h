@@ -28,6 +28,10 @@ inline netstat::TNBofStats NBofICMPStats = nullptr;
 inline netstat::TGetStatsNB GetICMPStatsNB = nullptr;
 // The library's failure report (class and message of the last export's failure).
 inline netstat::TGetNetStatError GetNetStatError = nullptr;
+// The IPv6 connection snapshot (NetStatExports.h).
+inline netstat::TUpdateIPv6ConnectionList UpdateIPv6ConnectionList = nullptr;
+inline netstat::TNBofIPv6Connection NBofIPv6Connection = nullptr;
+inline netstat::TGetIPv6ConnectionNB GetIPv6ConnectionNB = nullptr;
 
 // Loads QVX_NetStat from the program's own directory by full path (which a
 // program running with file capabilities, in secure mode, still honours),

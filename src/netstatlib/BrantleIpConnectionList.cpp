@@ -89,9 +89,11 @@ void TBrantleIpConnectionList::Unlock() {
 void TBrantleIpConnectionList::ClearRows() {
     while (!m_items.empty()) // the last row first
         m_items.pop_back();
+    while (!m_items6.empty())
+        m_items6.pop_back();
 }
 
-void TBrantleIpConnectionList::Refresh() {
+template <typename Rows, typename F> void TBrantleIpConnectionList::RefreshRows(Rows &rows, F &&walks) {
     Lock(); // a failure here changes nothing
     if (m_busy) {
         // Entered again from the refresh running on this thread: refused,
@@ -101,11 +103,9 @@ void TBrantleIpConnectionList::Refresh() {
     }
     try {
         SetBusy(true);
-        ClearRows();
-        if (m_protocols.Contains(tcp_ip))
-            TcpWalk();
-        if (m_protocols.Contains(udp_ip))
-            UdpWalk();
+        while (!rows.empty()) // the last row first
+            rows.pop_back();
+        walks();
     } catch (...) {
         Unlock();
         SetBusy(false);
@@ -113,6 +113,30 @@ void TBrantleIpConnectionList::Refresh() {
     }
     Unlock();
     SetBusy(false);
+}
+
+void TBrantleIpConnectionList::Refresh() {
+    RefreshRows(m_items, [this] {
+        if (m_protocols.Contains(tcp_ip))
+            TcpWalk();
+        if (m_protocols.Contains(udp_ip))
+            UdpWalk();
+    });
+}
+
+void TBrantleIpConnectionList::Refresh6() {
+    RefreshRows(m_items6, [this] {
+        if (m_protocols.Contains(tcp_ip))
+            Tcp6Walk();
+        if (m_protocols.Contains(udp_ip))
+            Udp6Walk();
+    });
+}
+
+const TIp6ConnInfo &TBrantleIpConnectionList::Item6(int32_t index) const {
+    if (index < 0 || index >= Count6())
+        throw EListError(index);
+    return *m_items6[static_cast<size_t>(index)];
 }
 
 void TBrantleIpConnectionList::QueryNext(snmp::TVarBind &binding) {

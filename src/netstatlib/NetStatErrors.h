@@ -74,4 +74,5 @@ inline constexpr const char *kMsgQueryFailed = "SNMP query failed.";
 inline constexpr const char *kMsgEndOfResults = "Unexpected end of query results encountered.";
 inline constexpr const char *kMsgResultType = "Unexpected result type";
 inline constexpr const char *kMsgNoRecord = "No record to fill";
+inline constexpr const char *kMsgBadIndex = "Unexpected object identifier in query results.";
 } // namespace netstat

@@ -23,6 +23,19 @@ using TUpdateStatsList = bool (*)();
 using TNBofStats = int32_t (*)();                                    // NBof...Stats
 using TGetStatsNB = void (*)(TCounterRecord *record, int32_t index); // Get...StatsNB
 
+// The IPv6 connection snapshot, our own exports beside the sixteen (which
+// give IPv4 rows only, as their record holds dotted-decimal text):
+// - UpdateIPv6ConnectionList: as UpdateIPConnectionList, for the IPv6 TCP
+//   connections and listeners and the IPv6 UDP listeners (false, nothing
+//   done, while LockDATA holds the gate);
+// - NBofIPv6Connection: its number of rows;
+// - GetIPv6ConnectionNB: fills a TIPv6ConnectionRecord from row index, as
+//   GetConnectionNB fills its record (remote port 0 for a listener).
+// Valid between INITDATA and FREEDATA, like the connection exports.
+using TUpdateIPv6ConnectionList = bool (*)();
+using TNBofIPv6Connection = int32_t (*)();
+using TGetIPv6ConnectionNB = void (*)(TIPv6ConnectionRecord *record, int32_t index);
+
 // Failures do not cross the boundary as exceptions: every export catches
 // them, leaves its result neutral (false, 0, the record untouched) and keeps
 // the failure for GetNetStatError, which gives its class (below; kNoError when

@@ -8,8 +8,10 @@
 #include "netstatlib/NetStatExports.h"
 #include "netstatlib/ShortString.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/socket.h>
 #include <type_traits>
 
 #define QVX_NETSTAT_EXPORT extern "C" __attribute__((visibility("default")))
@@ -95,6 +97,15 @@ void WriteAddress(uint8_t *field, uint32_t address) {
     WriteShortString(field, 16, text);
 }
 
+// An address of the IPv6 snapshot as text: RFC 5952 for IPv6 (the C
+// library's form: lower case, the longest run of zero groups shortened, an
+// IPv4-mapped address as ::ffff:a.b.c.d), dotted decimal for IPv4.
+void WriteInetAddress(uint8_t *field, uint32_t family, const std::array<uint8_t, 16> &address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(family == 1 ? AF_INET : AF_INET6, address.data(), text, sizeof text);
+    WriteShortString(field, 45, text);
+}
+
 void FillCounter(TCounterRecord *record, const TCounterList &list, int32_t index) {
     const TNetstatCounterObject &counter = list.Counter(index); // before the record is touched
     if (!record)
@@ -166,6 +177,35 @@ QVX_NETSTAT_EXPORT void GetConnectionNB(TConnectionRecord *record, int32_t index
     });
 }
 
+QVX_NETSTAT_EXPORT bool UpdateIPv6ConnectionList() {
+    return Guarded(false, [] {
+        if (DataLock)
+            return false;
+        Existing(ConnectionList).Refresh6();
+        return true;
+    });
+}
+
+QVX_NETSTAT_EXPORT int32_t NBofIPv6Connection() {
+    return Guarded(0, [] { return Existing(ConnectionList).Count6(); });
+}
+
+QVX_NETSTAT_EXPORT void GetIPv6ConnectionNB(TIPv6ConnectionRecord *record, int32_t index) {
+    Guarded([&] {
+        const TIp6ConnInfo &row = Existing(ConnectionList).Item6(index); // before the record is touched
+        if (!record)
+            throw EConnListError(netstat::kMsgNoRecord);
+        TIPv6ConnectionRecord filled{};
+        WriteShortString(filled.protocol, 3, row.Protocol);
+        WriteInetAddress(filled.localAddress, row.LocalFamily, row.LocalAddr);
+        filled.localPort = row.LocalPort;
+        WriteInetAddress(filled.remoteAddress, row.RemoteFamily, row.RemoteAddr);
+        filled.remotePort = row.State == 2 ? 0 : row.RemotePort;
+        WriteShortString(filled.stateName, 255, StateName(row.State));
+        std::memcpy(record, &filled, sizeof filled);
+    });
+}
+
 QVX_NETSTAT_EXPORT bool UpdateStatsList() {
     return Guarded(false, [] { return DataLock == 0; });
 }
@@ -227,3 +267,6 @@ static_assert(std::is_same_v<decltype(&GetIPStatsNB), netstat::TGetStatsNB>);
 static_assert(std::is_same_v<decltype(&NBofICMPStats), netstat::TNBofStats>);
 static_assert(std::is_same_v<decltype(&GetICMPStatsNB), netstat::TGetStatsNB>);
 static_assert(std::is_same_v<decltype(&GetNetStatError), netstat::TGetNetStatError>);
+static_assert(std::is_same_v<decltype(&UpdateIPv6ConnectionList), netstat::TUpdateIPv6ConnectionList>);
+static_assert(std::is_same_v<decltype(&NBofIPv6Connection), netstat::TNBofIPv6Connection>);
+static_assert(std::is_same_v<decltype(&GetIPv6ConnectionNB), netstat::TGetIPv6ConnectionNB>);

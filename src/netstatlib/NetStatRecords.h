@@ -23,6 +23,20 @@ struct TConnectionRecord {
     uint8_t stateName[256];    // capacity 255: "ESTABLISHED", ... or "UNKNOWN"
 };
 
+// One row of the IPv6 connection snapshot, filled by GetIPv6ConnectionNB: the
+// fields of TConnectionRecord, in the same order, with room for an IPv6
+// address in RFC 5952 text (at most 45 characters, "ffff:...:255.255.255.255").
+struct TIPv6ConnectionRecord {
+    uint8_t protocol[4];       // capacity 3: "TCP" or "UDP"
+    uint8_t localAddress[46];  // capacity 45: RFC 5952 text, such as "2001:db8::1" or "::"
+    uint8_t padding1[2];       //
+    int32_t localPort;         //
+    uint8_t remoteAddress[46]; // capacity 45: RFC 5952 text
+    uint8_t padding2[2];       //
+    int32_t remotePort;        // 0 for a listener
+    uint8_t stateName[256];    // capacity 255: as in TConnectionRecord
+};
+
 // One counter, filled by the four Get...StatsNB exports.
 struct TCounterRecord {
     uint8_t name[256];        // capacity 255: the MIB object name, such as "ipDefaultTTL"
@@ -37,6 +51,14 @@ static_assert(offsetof(TConnectionRecord, localPort) == 24);
 static_assert(offsetof(TConnectionRecord, remoteAddress) == 28);
 static_assert(offsetof(TConnectionRecord, remotePort) == 48);
 static_assert(offsetof(TConnectionRecord, stateName) == 52);
+
+static_assert(sizeof(TIPv6ConnectionRecord) == 364);
+static_assert(offsetof(TIPv6ConnectionRecord, protocol) == 0);
+static_assert(offsetof(TIPv6ConnectionRecord, localAddress) == 4);
+static_assert(offsetof(TIPv6ConnectionRecord, localPort) == 52);
+static_assert(offsetof(TIPv6ConnectionRecord, remoteAddress) == 56);
+static_assert(offsetof(TIPv6ConnectionRecord, remotePort) == 104);
+static_assert(offsetof(TIPv6ConnectionRecord, stateName) == 108);
 
 static_assert(sizeof(TCounterRecord) == 516);
 static_assert(offsetof(TCounterRecord, name) == 0);

@@ -22,7 +22,7 @@ check() { # LIBRARY EXPORT...
 }
 check "$1" INITDATA FREEDATA LockDATA UnLockDATA UpdateIPConnectionList NBofConnection GetConnectionNB \
   UpdateStatsList NBofUDPStats GetUDPStatsNB NBofTCPStats GetTCPStatsNB NBofIPStats GetIPStatsNB NBofICMPStats \
-  GetICMPStatsNB GetNetStatError
+  GetICMPStatsNB GetNetStatError UpdateIPv6ConnectionList NBofIPv6Connection GetIPv6ConnectionNB
 check "$2" SnmpExtensionInit SnmpExtensionQuery
 [ $status = 0 ] && echo "PASS: exports and needed libraries"
 exit $status

@@ -2,10 +2,16 @@
 #include "OidText.h"
 #include "ProcNetTables.h"
 #include "SnmpExtension.h"
+#include "SocketOwnerScan.h"
 
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <limits>
+#include <map>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The MIB-II agent's view over fixed statistics texts: parsing, MIB order,
 // GETNEXT at every boundary, snapshots; and the agent library's entry points.
@@ -27,6 +33,10 @@ private Q_SLOTS:
     void countersReadOnlySnmp();
     void unreadableFileFails();
     void agentEntryPoints();
+    void inetSocketLines_data();
+    void inetSocketLines();
+    void ipv6RunReadsItsFileOnly();
+    void ownerScan();
 };
 
 namespace {
@@ -89,11 +99,48 @@ std::string UdpText() {
     return t;
 }
 
+// The tail of a socket line with the given inode.
+std::string Tail(int inode) {
+    return " 00000000:00000000 00:00000000 00000000     0        0 " + std::to_string(inode) +
+           " 1 0000000000000000 100 0 0 10 0\n";
+}
+
+// ::1:7000 and :::7001 listening; ::1:50000 -> ::1:7000 established;
+// 2001:db8::9:443 -> ::ffff:198.51.100.7:61000 in TIME_WAIT (no inode); a
+// line with a short address.
+std::string Tcp6Text() {
+    std::string t = kTcpHeader;
+    t.append("   0: 00000000000000000000000001000000:1B58 00000000000000000000000000000000:0000 0A")
+        .append(Tail(601));
+    t.append("   1: 00000000000000000000000000000000:1B59 00000000000000000000000000000000:0000 0A")
+        .append(Tail(602));
+    t.append("   2: 00000000000000000000000001000000:C350 00000000000000000000000001000000:1B58 01")
+        .append(Tail(603));
+    t.append("   3: B80D0120000000000000000009000000:01BB 0000000000000000FFFF0000076433C6:EE48 06")
+        .append(Tail(0));
+    t.append("   4: 0000000000000000000000001000000:1B58 00000000000000000000000000000000:0000 0A")
+        .append(Tail(604));
+    return t;
+}
+
+// :::5353 unconnected; ::1:6001 connected to ::1:6000.
+std::string Udp6Text() {
+    std::string t = kTcpHeader;
+    t.append("  10: 00000000000000000000000000000000:14E9 00000000000000000000000000000000:0000 07")
+        .append(Tail(701));
+    t.append("  11: 00000000000000000000000001000000:1771 00000000000000000000000001000000:1770 01")
+        .append(Tail(702));
+    return t;
+}
+
 class TFakeSource final : public mib2::TMib2Source {
 public:
-    std::string texts[3] = {kSnmp, TcpText(), UdpText()};
-    bool fails[3] = {false, false, false};
-    int reads[3] = {0, 0, 0};
+    std::string texts[5] = {kSnmp, TcpText(), UdpText(), Tcp6Text(), Udp6Text()};
+    bool fails[5] = {false, false, false, false, false};
+    int reads[5] = {0, 0, 0, 0, 0};
+    // The IPv4 lines all have inode 1; 702 and 0 have no holder.
+    std::map<uint64_t, uint32_t> owners = {{1, 50}, {601, 100}, {602, 100}, {603, 200}, {701, 300}};
+    int walks = 0;
 
     bool Read(TFile file, std::string &text) override {
         const int i = static_cast<int>(file);
@@ -101,6 +148,11 @@ public:
         text = texts[i];
         return !fails[i];
     }
+    uint32_t SocketOwner(uint64_t inode) override {
+        const auto it = owners.find(inode);
+        return it == owners.end() ? 0 : it->second;
+    }
+    void WalkBegins() override { ++walks; }
 };
 
 // "<name> <type> <value>", or "END" / "FAIL".
@@ -258,7 +310,37 @@ void TstMib2View::getNext_data() {
     QTest::newRow("udp-first")           << kMib2 + "7.0.1.1" << kMib2 + "7.1.0 Counter32 701";
     QTest::newRow("udp-table-start")     << kMib2 + "7.5.1.1" << kMib2 + "7.5.1.1.0.0.0.0.5353 IpAddress 0.0.0.0";
     QTest::newRow("udp-port-column")     << kMib2 + "7.5.1.1.127.0.0.1.161" << kMib2 + "7.5.1.2.0.0.0.0.5353 INTEGER 5353";
-    QTest::newRow("end-of-view")         << kMib2 + "7.5.1.2.127.0.0.1.161" << "END";
+    const QString v4 = QStringLiteral("1.4.");
+    const QString lo6 = QStringLiteral("2.16.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.");
+    const QString any6 = QStringLiteral("2.16.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.");
+    const QString doc6 = QStringLiteral("2.16.32.1.13.184.0.0.0.0.0.0.0.0.0.0.0.9.");
+    const QString mapped6 = QStringLiteral("2.16.0.0.0.0.0.0.0.0.0.0.255.255.198.51.100.7.");
+    QTest::newRow("udp-table-end")       << kMib2 + "7.5.1.2.127.0.0.1.161"
+                                         << kMib2 + "7.7.1.8." + v4 + "0.0.0.0.5353." + v4 + "0.0.0.0.0.1 Gauge32 50";
+    // The family-neutral tables: IPv4 rows, then IPv6 rows; no listener in
+    // tcpConnectionTable; the process that holds each socket.
+    QTest::newRow("tcpconn-start")       << kMib2 + "6.15.0"
+                                         << kMib2 + "6.19.1.7." + v4 + "127.0.0.1.7000." + v4 + "127.0.0.1.50000 INTEGER 5";
+    QTest::newRow("tcpconn-ipv6-run")    << kMib2 + "6.19.1.7.2"
+                                         << kMib2 + "6.19.1.7." + lo6 + "50000." + lo6 + "7000 INTEGER 5";
+    QTest::newRow("tcpconn-mapped-peer") << kMib2 + "6.19.1.7." + lo6 + "50000." + lo6 + "7000"
+                                         << kMib2 + "6.19.1.7." + doc6 + "443." + mapped6 + "61000 INTEGER 11";
+    QTest::newRow("tcpconn-process")     << kMib2 + "6.19.1.7." + doc6 + "443." + mapped6 + "61000"
+                                         << kMib2 + "6.19.1.8." + v4 + "127.0.0.1.7000." + v4 + "127.0.0.1.50000 Gauge32 50";
+    QTest::newRow("tcpconn-no-holder")   << kMib2 + "6.19.1.8." + lo6 + "50000." + lo6 + "7000"
+                                         << kMib2 + "6.19.1.8." + doc6 + "443." + mapped6 + "61000 Gauge32 0";
+    QTest::newRow("listener-start")      << kMib2 + "6.19.2"
+                                         << kMib2 + "6.20.1.4." + v4 + "127.0.0.1.7000 Gauge32 50";
+    QTest::newRow("listener-ipv6-run")   << kMib2 + "6.20.1.4.2"
+                                         << kMib2 + "6.20.1.4." + any6 + "7001 Gauge32 100";
+    QTest::newRow("listener-index-cut")  << kMib2 + "6.20.1.4." + any6 + "7001.0"
+                                         << kMib2 + "6.20.1.4." + lo6 + "7000 Gauge32 100";
+    QTest::newRow("after-tcp-tables")    << kMib2 + "6.20.1.4." + lo6 + "7000" << kMib2 + "7.1.0 Counter32 701";
+    QTest::newRow("endpoint-ipv6-run")   << kMib2 + "7.7.1.8.2"
+                                         << kMib2 + "7.7.1.8." + any6 + "5353." + any6 + "0.701 Gauge32 300";
+    QTest::newRow("endpoint-connected")  << kMib2 + "7.7.1.8." + any6 + "5353." + any6 + "0.701"
+                                         << kMib2 + "7.7.1.8." + lo6 + "6001." + lo6 + "6000.702 Gauge32 0";
+    QTest::newRow("end-of-view")         << kMib2 + "7.7.1.8." + lo6 + "6001." + lo6 + "6000.702" << "END";
     QTest::newRow("past-mib2")           << "1.3.6.1.2.2" << "END";
     // clang-format on
 }
@@ -283,9 +365,10 @@ void TstMib2View::wholeViewInOrder() {
         request = answer.section(QLatin1Char(' '), 0, 0);
         names << request;
     }
-    // 19 IP, 26 ICMP and 14 TCP scalars, 4 connections x 5 columns, 4 UDP
-    // scalars, 2 listeners x 2 columns.
-    QCOMPARE(names.size(), 19 + 26 + 14 + 4 * 5 + 4 + 2 * 2);
+    // 19 IP, 26 ICMP and 14 TCP scalars, 4 connections x 5 columns; 5
+    // connections x 2 columns (3 IPv4, 2 IPv6), 3 listeners; 4 UDP scalars, 2
+    // listeners x 2 columns, 5 endpoints (3 IPv4, 2 IPv6).
+    QCOMPARE(names.size(), 19 + 26 + 14 + 4 * 5 + 5 * 2 + 3 + 4 + 2 * 2 + 5);
     for (int i = 1; i < names.size(); ++i) {
         const snmp::TOid a = Oid(names[i - 1]);
         const snmp::TOid b = Oid(names[i]);
@@ -293,7 +376,10 @@ void TstMib2View::wholeViewInOrder() {
                  qPrintable(names[i - 1] + " then " + names[i]));
     }
     QCOMPARE(names.indexOf(kMib2 + "6.14.0"), names.indexOf(kMib2 + "6.12.0") + 21);
-    QCOMPARE(source.reads[1], 1); // one snapshot for the whole walk
+    // One read of each file for the whole walk, shared by the tables made from it.
+    QCOMPARE(source.reads[1], 1);
+    QCOMPARE(source.reads[3], 1);
+    QCOMPARE(source.walks, 1);
 }
 
 void TstMib2View::missingFieldIsNotInView() {
@@ -379,6 +465,92 @@ void TstMib2View::agentEntryPoints() {
     QCOMPARE(bindings[0].value.type, snmp::kNull);
     QCOMPARE(status, snmp::kNoSuchName);
     dlclose(agent);
+}
+
+void TstMib2View::inetSocketLines_data() {
+    QTest::addColumn<bool>("ipv6");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected"); // "local port remote port state inode", or "" when left out
+
+    // clang-format off
+    QTest::newRow("v4-host-order")   << false << "   4: 097100CB:01BB 076433C6:EE48 06"
+                                     << "cb007109 443 c6336407 61000 6 1";
+    QTest::newRow("v6-words")        << true << "   0: B80D0120000000000000000009000000:01BB 00000000000000000000000001000000:C350 01"
+                                     << "20010db8000000000000000000000009 443 00000000000000000000000000000001 50000 1 1";
+    QTest::newRow("v6-mapped")       << true << "   0: 0000000000000000FFFF00000100007F:1B58 0000000000000000FFFF00000100007F:C350 01"
+                                     << "00000000000000000000ffff7f000001 7000 00000000000000000000ffff7f000001 50000 1 1";
+    QTest::newRow("v6-short-word")   << true << "   0: 0000000000000000000000001000000:1B58 00000000000000000000000000000000:0000 0A" << "";
+    QTest::newRow("v6-as-v4")        << false << "   0: 00000000000000000000000001000000:1B58 00000000000000000000000000000000:0000 0A" << "";
+    QTest::newRow("v4-as-v6")        << true << "   4: 097100CB:01BB 076433C6:EE48 06" << "";
+    QTest::newRow("v6-header")       << true << "  sl  local_address                         remote_address" << "";
+    // clang-format on
+}
+
+void TstMib2View::inetSocketLines() {
+    QFETCH(bool, ipv6);
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QStringList got;
+    for (const mib2::TInetSocket &s : mib2::ParseInetSockets(line.toStdString() + Tail(1), ipv6)) {
+        const int octets = s.family == mib2::kInetIPv6 ? 16 : 4;
+        got << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(QByteArray(reinterpret_cast<const char *>(s.local.data()), octets).toHex())
+                   .arg(s.localPort)
+                   .arg(QByteArray(reinterpret_cast<const char *>(s.remote.data()), octets).toHex())
+                   .arg(s.remotePort)
+                   .arg(s.kernelState)
+                   .arg(s.inode);
+    }
+    QCOMPARE(got.join(QLatin1Char('|')), expected);
+}
+
+void TstMib2View::ipv6RunReadsItsFileOnly() {
+    // A walk of the IPv6 rows never reads the IPv4 files, nor the other protocol's.
+    TFakeSource source;
+    mib2::TMib2View view(source);
+    QString answer = Answer(view, kMib2 + "6.19.1.7.2");
+    for (int i = 0; i < 10 && answer.startsWith(kMib2 + "6.19.1.7.2."); ++i)
+        answer = Answer(view, answer.section(QLatin1Char(' '), 0, 0));
+    QVERIFY2(answer.startsWith(kMib2 + "6.19.1.8.1.4."), qPrintable(answer));
+    // ...until the walk goes on into the next column, which begins with the IPv4 rows.
+    QCOMPARE(source.reads[3], 1);
+    QCOMPARE(source.reads[1], 1);
+    Answer(view, kMib2 + "7.7.1.8.2");
+    QCOMPARE(source.reads[2], 0);
+    QCOMPARE(source.reads[4], 1);
+    QCOMPARE(source.walks, 2);
+
+    // No IPv6 in the kernel: empty files, empty runs.
+    source.texts[3].clear();
+    source.texts[4].clear();
+    QCOMPARE(Answer(view, kMib2 + "6.20.1.4.2"), kMib2 + "7.1.0 Counter32 701");
+    QCOMPARE(Answer(view, kMib2 + "7.7.1.8.2"), QStringLiteral("END"));
+    source.fails[3] = true;
+    QCOMPARE(Answer(view, kMib2 + "6.20.1.4.2"), QStringLiteral("FAIL"));
+}
+
+void TstMib2View::ownerScan() {
+    // This process's own sockets, found through /proc.
+    const auto inodeOf = [](int fd) {
+        struct stat st {};
+        return fstat(fd, &st) == 0 ? uint64_t(st.st_ino) : 0;
+    };
+    int first[2];
+    QVERIFY(socketpair(AF_UNIX, SOCK_STREAM, 0, first) == 0);
+    mib2::TSocketOwnerScan scan;
+    QCOMPARE(scan.Owner(inodeOf(first[0])), uint32_t(getpid()));
+    QCOMPARE(scan.Owner(0), 0u);
+    // A socket no process holds: not found, after one more pass from the start.
+    QCOMPARE(scan.Owner(std::numeric_limits<uint64_t>::max()), 0u);
+    // A socket made after the passes of this walk is found in the next walk.
+    int later[2];
+    QVERIFY(socketpair(AF_UNIX, SOCK_STREAM, 0, later) == 0);
+    QCOMPARE(scan.Owner(inodeOf(later[1])), 0u);
+    scan.WalkBegins();
+    QCOMPARE(scan.Owner(inodeOf(later[1])), uint32_t(getpid()));
+    QCOMPARE(scan.Owner(inodeOf(first[1])), uint32_t(getpid()));
+    for (int fd : {first[0], first[1], later[0], later[1]})
+        close(fd);
 }
 
 QTEST_APPLESS_MAIN(TstMib2View)

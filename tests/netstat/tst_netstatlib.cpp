@@ -37,6 +37,11 @@ private Q_SLOTS:
     void refreshEnteredAgainIsRefused();
     void beforeInitData();
     void errorReport();
+    void ipv6Snapshot();
+    void ipv6Record();
+    void ipv6Failures_data();
+    void ipv6Failures();
+    void ipv6DataLock();
 
 private:
     QTemporaryDir m_root;
@@ -132,6 +137,73 @@ void AddScalars(QList<TStubVar> &view) {
             view << Number(Oid({1, 3, 6, 1, 2, 1, g, n, 0}), type,
                            g == 6 && n == 4 ? 0xFFFFFFFFu : g * 100 + n);
         }
+}
+
+// An endpoint of a family-neutral index: InetAddressType, the address's
+// length and octets, the port.
+QList<uint32_t> Endpoint(const QByteArray &octets, uint32_t port) {
+    QList<uint32_t> arcs = {octets.size() == 16 ? 2u : 1u, static_cast<uint32_t>(octets.size())};
+    for (char c : octets)
+        arcs << static_cast<uint8_t>(c);
+    return arcs << port;
+}
+
+// An IPv6 address from hex, "20010db8000000000000000000000001".
+QByteArray V6(const char *hex) {
+    return QByteArray::fromHex(hex);
+}
+
+snmp::TOid InetName(std::initializer_list<uint32_t> column, const QList<uint32_t> &index) {
+    snmp::TOid oid = Oid({1, 3, 6, 1, 2, 1});
+    for (uint32_t a : column)
+        oid.arcs[oid.length++] = a;
+    for (uint32_t a : index)
+        oid.arcs[oid.length++] = a;
+    return oid;
+}
+
+// A connection in tcpConnectionTable (state and process columns).
+void AddConnection(QList<TStubVar> &view, const QList<uint32_t> &local, const QList<uint32_t> &remote,
+                   int32_t state) {
+    view << Number(InetName({6, 19, 1, 7}, local + remote), snmp::kInteger, static_cast<uint32_t>(state))
+         << Number(InetName({6, 19, 1, 8}, local + remote), snmp::kGauge32, 4242);
+}
+
+void AddListener(QList<TStubVar> &view, const QList<uint32_t> &local) {
+    view << Number(InetName({6, 20, 1, 4}, local), snmp::kGauge32, 4242);
+}
+
+void AddEndpoint(QList<TStubVar> &view, const QList<uint32_t> &local, const QList<uint32_t> &remote,
+                 uint32_t instance) {
+    view << Number(InetName({7, 7, 1, 8}, local + remote + QList<uint32_t>{instance}), snmp::kGauge32, 4242);
+}
+
+// The stub's view, sorted by name as an agent serves it.
+void SetSortedView(TStubSetView setView, QList<TStubVar> view) {
+    std::sort(view.begin(), view.end(), [](const TStubVar &a, const TStubVar &b) {
+        return std::lexicographical_compare(a.name.arcs, a.name.arcs + a.name.length, b.name.arcs,
+                                            b.name.arcs + b.name.length);
+    });
+    setView(view.data(), static_cast<int32_t>(view.size()));
+}
+
+// The rows of the IPv6 snapshot as "protocol local port remote port state".
+QStringList Ipv6Rows() {
+    QStringList rows;
+    for (int i = 0; i < U::NBofIPv6Connection(); ++i) {
+        TIPv6ConnectionRecord r;
+        U::GetIPv6ConnectionNB(&r, i);
+        const auto text = [](const uint8_t *field) {
+            return QString::fromLatin1(reinterpret_cast<const char *>(field) + 1, field[0]);
+        };
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(text(r.protocol), text(r.localAddress))
+                    .arg(r.localPort)
+                    .arg(text(r.remoteAddress))
+                    .arg(r.remotePort)
+                    .arg(text(r.stateName));
+    }
+    return rows;
 }
 
 // The table of the record tests: a listener that the agent gives a remote
@@ -665,6 +737,148 @@ void TstNetStatLib::errorReport() {
     QCOMPARE(U::NBofConnection(), 0);                        // the next export does
     QCOMPARE(LastFailure().errorClass, netstat::kNoError);
     QCOMPARE(LastFailure().message, QString());
+}
+
+void TstNetStatLib::ipv6Snapshot() {
+    const QByteArray any = V6("00000000000000000000000000000000");
+    const QByteArray loop = V6("00000000000000000000000000000001");
+    const QByteArray doc = V6("20010db8000000000000000000000001");
+    const QByteArray mapped = V6("00000000000000000000ffff7f000001");
+    const QByteArray ipv4 = QByteArray::fromHex("7f000001");
+    QList<TStubVar> view = StandardView();
+    // IPv4 rows of the same tables are left to the IPv4 snapshot.
+    AddConnection(view, Endpoint(ipv4, 80), Endpoint(ipv4, 50000), 5);
+    AddListener(view, Endpoint(QByteArray(4, '\0'), 22));
+    AddEndpoint(view, Endpoint(QByteArray(4, '\0'), 68), Endpoint(QByteArray(4, '\0'), 0), 7);
+    AddConnection(view, Endpoint(doc, 443), Endpoint(V6("20010db8000000010001000100010001"), 61000), 5);
+    AddConnection(view, Endpoint(loop, 7000), Endpoint(loop, 50001), 11);
+    AddConnection(view, Endpoint(mapped, 7002), Endpoint(mapped, 50002), 8);
+    AddConnection(view, Endpoint(V6("20010db8000000000001000000000001"), 1), Endpoint(any, 0), 13);
+    AddListener(view, Endpoint(any, 7001));
+    AddListener(view, Endpoint(loop, 7000));
+    AddEndpoint(view, Endpoint(any, 5353), Endpoint(any, 0), 11);
+    AddEndpoint(view, Endpoint(any, 5353), Endpoint(any, 0), 12);      // two sockets, one endpoint
+    AddEndpoint(view, Endpoint(loop, 6001), Endpoint(loop, 6000), 13); // connected: no listener
+    AddEndpoint(view, Endpoint(doc, 6002), Endpoint(any, 0), 14);
+    SetSortedView(m_stub.setView, view);
+
+    QVERIFY(U::UpdateIPConnectionList());
+    const int ipv4Rows = U::NBofConnection();
+    const int before = m_stub.queryCount();
+    QVERIFY(U::UpdateIPv6ConnectionList());
+    QCOMPARE(LastFailure().errorClass, netstat::kNoError);
+    // One request per row, and one past each of the three runs.
+    QCOMPARE(m_stub.queryCount() - before, 4 + 2 + 4 + 3);
+    QCOMPARE(U::NBofConnection(), ipv4Rows); // the IPv4 snapshot is another one
+    // TCP in the order of the endpoints (a listener before the connections of
+    // its address and port), then the UDP listeners; RFC 5952 texts.
+    QCOMPARE(Ipv6Rows(), QStringList({
+                             "TCP :: 7001 :: 0 LISTEN",
+                             "TCP ::1 7000 :: 0 LISTEN",
+                             "TCP ::1 7000 ::1 50001 TIME_WAIT",
+                             "TCP ::ffff:127.0.0.1 7002 ::ffff:127.0.0.1 50002 CLOSE_WAIT",
+                             "TCP 2001:db8::1 443 2001:db8:0:1:1:1:1:1 61000 ESTABLISHED",
+                             "TCP 2001:db8::1:0:0:1 1 :: 0 UNKNOWN",
+                             "UDP :: 5353 :: 0 LISTEN",
+                             "UDP :: 5353 :: 0 LISTEN",
+                             "UDP 2001:db8::1 6002 :: 0 LISTEN",
+                         }));
+
+    // Protocols limits the walks as it does for IPv4: only the UDP run.
+    QList<TStubVar> udpOnly;
+    AddEndpoint(udpOnly, Endpoint(loop, 53), Endpoint(any, 0), 1);
+    SetSortedView(m_stub.setView, udpOnly);
+    QVERIFY(U::UpdateIPv6ConnectionList());
+    QCOMPARE(Ipv6Rows(), QStringList({"UDP ::1 53 :: 0 LISTEN"}));
+}
+
+void TstNetStatLib::ipv6Record() {
+    // The record byte for byte: the fields of TConnectionRecord, wider
+    // addresses, zeros wherever nothing is written.
+    QList<TStubVar> view;
+    AddConnection(view, Endpoint(V6("ffffffffffffffffffffffffffffffff"), 65535),
+                  Endpoint(V6("00000000000000000000ffffffffffff"), 1), 5);
+    SetSortedView(m_stub.setView, view);
+    QVERIFY(U::UpdateIPv6ConnectionList());
+    QCOMPARE(U::NBofIPv6Connection(), 1);
+    TIPv6ConnectionRecord record = Poisoned<TIPv6ConnectionRecord>();
+    U::GetIPv6ConnectionNB(&record, 0);
+    const QByteArray expected =
+        ShortString("TCP", 3) + ShortString("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", 45) +
+        QByteArray(2, '\0') + Le32(65535) + ShortString("::ffff:255.255.255.255", 45) + QByteArray(2, '\0') +
+        Le32(1) + ShortString("ESTABLISHED", 255);
+    QCOMPARE(Bytes(record).toHex(' '), expected.toHex(' '));
+
+    // A row outside the snapshot: a list error, the record untouched.
+    TIPv6ConnectionRecord untouched = Poisoned<TIPv6ConnectionRecord>();
+    record = untouched;
+    U::GetIPv6ConnectionNB(&record, 1);
+    QCOMPARE(LastFailure().message, QStringLiteral("List index out of bounds (1)"));
+    QVERIFY(Bytes(record) == Bytes(untouched));
+}
+
+void TstNetStatLib::ipv6Failures_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("rowsLeft");
+
+    // clang-format off
+    QTest::newRow("query-fails")         << "query-fails" << "SNMP query failed." << 0;
+    // An index that is not two endpoints: the agent is not to be trusted.
+    QTest::newRow("index-port-too-big")  << "port"        << "Unexpected object identifier in query results." << 1;
+    QTest::newRow("index-octet-too-big") << "octet"       << "Unexpected object identifier in query results." << 1;
+    QTest::newRow("index-bad-length")    << "length"      << "Unexpected object identifier in query results." << 1;
+    QTest::newRow("index-arc-after")     << "trailing"    << "Unexpected object identifier in query results." << 1;
+    QTest::newRow("index-cut-short")     << "short"       << "Unexpected object identifier in query results." << 1;
+    QTest::newRow("state-not-integer")   << "type"        << "Unexpected object identifier in query results." << 1;
+    // clang-format on
+}
+
+void TstNetStatLib::ipv6Failures() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(int, rowsLeft);
+    const QByteArray loop = V6("00000000000000000000000000000001");
+    QList<TStubVar> view;
+    AddConnection(view, Endpoint(loop, 1), Endpoint(loop, 2), 5); // a good row first
+    QList<uint32_t> bad = Endpoint(loop, 3) + Endpoint(loop, 4);
+    if (fault == QLatin1String("port"))
+        bad[18] = 65536;
+    else if (fault == QLatin1String("octet"))
+        bad[5] = 256;
+    else if (fault == QLatin1String("length"))
+        bad[20] = 15;
+    else if (fault == QLatin1String("trailing"))
+        bad << 0;
+    else if (fault == QLatin1String("short"))
+        bad.removeLast();
+    view << Number(InetName({6, 19, 1, 7}, bad),
+                   fault == QLatin1String("type") ? snmp::kGauge32 : snmp::kInteger, 5);
+    SetSortedView(m_stub.setView, view);
+    if (fault == QLatin1String("query-fails"))
+        m_stub.setQueryFails(1);
+    QVERIFY(!U::UpdateIPv6ConnectionList());
+    const TFailure f = LastFailure();
+    QCOMPARE(f.errorClass, netstat::kConnListRefreshError);
+    QCOMPARE(f.message, message);
+    QCOMPARE(U::NBofIPv6Connection(), rowsLeft);
+}
+
+void TstNetStatLib::ipv6DataLock() {
+    QList<TStubVar> view;
+    AddListener(view, Endpoint(V6("00000000000000000000000000000001"), 22));
+    SetSortedView(m_stub.setView, view);
+    QVERIFY(U::UpdateIPv6ConnectionList());
+    U::LockDATA();
+    m_stub.setView(nullptr, 0);
+    const int before = m_stub.queryCount();
+    QVERIFY(!U::UpdateIPv6ConnectionList()); // refused, not failed: the snapshot stays
+    QCOMPARE(LastFailure().errorClass, netstat::kNoError);
+    QCOMPARE(m_stub.queryCount(), before);
+    QCOMPARE(Ipv6Rows(), QStringList({"TCP ::1 22 :: 0 LISTEN"}));
+    U::UnLockDATA();
+    QVERIFY(U::UpdateIPv6ConnectionList());
+    QCOMPARE(U::NBofIPv6Connection(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstNetStatLib)

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
 
 // Our MIB-II agent, and QVX_NetStat over it, against Debian's snmpd in the
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void tablesEqualSnmpd_data();
     void tablesEqualSnmpd();
     void snapshotEqualsSnmpd();
+    void ipv6SnapshotEqualsSnmpd();
     void getNextAgrees();
     void countersAgree();
 
@@ -51,6 +53,13 @@ QStringList Snmp(const QString &tool, const QStringList &oids) {
         return {};
     }
     return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Whether a table row's name is the SNMP client's own socket (127.0.0.1 and
+// the client's port, anywhere in the index).
+bool IsClientSocket(const QString &name) {
+    return QString(name + QLatin1Char('.'))
+        .contains(QStringLiteral(".127.0.0.1.") + kClientPort + QLatin1Char('.'));
 }
 
 // ".1.3.6.1.2.1.6.9.0 = Gauge32: 2" -> "1.3.6.1.2.1.6.9.0 Gauge32 2".
@@ -129,6 +138,12 @@ void TstNetStatPeer::tablesEqualSnmpd_data() {
     QTest::addColumn<int>("atLeast"); // lines of the held sockets alone
     QTest::newRow("tcpConnTable") << "1.3.6.1.2.1.6.13" << 5 * 14;
     QTest::newRow("udpTable") << "1.3.6.1.2.1.7.5" << 2 * 3;
+    // Both families; the IPv6 rows alone: 4 + 2 + 2 + 1 connections (the
+    // IPv4-mapped one's server end among them) x 2 columns, 4 listeners, 4
+    // UDP sockets.
+    QTest::newRow("tcpConnectionTable") << "1.3.6.1.2.1.6.19" << 9 * 2;
+    QTest::newRow("tcpListenerTable") << "1.3.6.1.2.1.6.20" << 4;
+    QTest::newRow("udpEndpointTable") << "1.3.6.1.2.1.7.7" << 4;
 }
 
 void TstNetStatPeer::tablesEqualSnmpd() {
@@ -137,7 +152,7 @@ void TstNetStatPeer::tablesEqualSnmpd() {
     QStringList theirs;
     for (const QString &line : Snmp(QStringLiteral("snmpwalk"), {table})) {
         const QString row = Normalised(line);
-        if (!row.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('.') + kClientPort))
+        if (!IsClientSocket(row.section(QLatin1Char(' '), 0, 0)))
             theirs << row;
     }
     QStringList ours;
@@ -205,6 +220,102 @@ void TstNetStatPeer::snapshotEqualsSnmpd() {
     QVERIFY(!rows.filter(QStringLiteral(" FIN_WAIT_2")).isEmpty());
     QVERIFY(!rows.filter(QStringLiteral(" CLOSE_WAIT")).isEmpty());
     QVERIFY(rows.filter(QStringLiteral("UDP 127.0.0.1 6001 ")).isEmpty());
+}
+
+namespace {
+
+// An IPv6 row from the arcs of a family-neutral index at pos: type 2, 16,
+// the octets, the port; "" when it is not IPv6.
+struct TEndpoint {
+    QByteArray octets;
+    int port = -1;
+};
+
+TEndpoint ReadEndpoint(const QStringList &arcs, int &pos) {
+    TEndpoint e;
+    if (arcs.value(pos) != QLatin1String("2") || arcs.value(pos + 1) != QLatin1String("16"))
+        return e;
+    for (int i = 0; i < 16; ++i)
+        e.octets.append(static_cast<char>(arcs.value(pos + 2 + i).toInt()));
+    e.port = arcs.value(pos + 18).toInt();
+    pos += 19;
+    return e;
+}
+
+QString Text(const TEndpoint &e) {
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET6, e.octets.constData(), text, sizeof text);
+    return QString::fromLatin1(text) + QLatin1Char(' ') + QString::number(e.port);
+}
+
+} // namespace
+
+void TstNetStatPeer::ipv6SnapshotEqualsSnmpd() {
+    // snmpd's family-neutral tables as the IPv6 records: TCP connections and
+    // listeners in the order of their endpoints, then the UDP sockets with no
+    // remote endpoint, in MIB order.
+    QList<std::pair<QByteArray, QString>> tcp; // sort key, row
+    QStringList udp;
+    const QString zero = QStringLiteral(":: 0");
+    for (const QString &table :
+         {QStringLiteral("1.3.6.1.2.1.6.19.1.7"), QStringLiteral("1.3.6.1.2.1.6.20.1.4"),
+          QStringLiteral("1.3.6.1.2.1.7.7.1.8")})
+        for (const QString &line : Snmp(QStringLiteral("snmpwalk"), {table})) {
+            const QString row = Normalised(line);
+            const QStringList arcs = row.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('.'));
+            int pos = 10;
+            const TEndpoint local = ReadEndpoint(arcs, pos);
+            if (local.port < 0 || IsClientSocket(row.section(QLatin1Char(' '), 0, 0)))
+                continue;
+            const bool listener = table.endsWith(QLatin1String("6.20.1.4"));
+            const TEndpoint remote = listener ? TEndpoint{QByteArray(16, '\0'), 0} : ReadEndpoint(arcs, pos);
+            QVERIFY2(remote.port >= 0, qPrintable(row));
+            if (table.endsWith(QLatin1String("7.7.1.8"))) {
+                if (Text(remote) == zero)
+                    udp << QStringLiteral("UDP ") + Text(local) + QStringLiteral(" :: 0 LISTEN");
+                continue;
+            }
+            const int state = listener ? 2 : row.section(QLatin1Char(' '), 2, 2).toInt();
+            const QByteArray key = local.octets + QByteArray::number(local.port).rightJustified(5, '0') +
+                                   remote.octets + QByteArray::number(remote.port).rightJustified(5, '0');
+            tcp.append(
+                {key, QStringLiteral("TCP %1 %2 %3")
+                          .arg(Text(local), listener ? zero : Text(remote),
+                               QLatin1String(state >= 1 && state <= 12 ? kStates[state - 1] : "UNKNOWN"))});
+        }
+    std::stable_sort(tcp.begin(), tcp.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList expected;
+    for (const auto &row : tcp)
+        expected << row.second;
+    expected += udp;
+
+    QVERIFY(U::UpdateIPv6ConnectionList());
+    U::LockDATA();
+    QStringList rows;
+    for (int i = 0; i < U::NBofIPv6Connection(); ++i) {
+        TIPv6ConnectionRecord r;
+        U::GetIPv6ConnectionNB(&r, i);
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(Text(r.protocol), Text(r.localAddress))
+                    .arg(r.localPort)
+                    .arg(Text(r.remoteAddress))
+                    .arg(r.remotePort)
+                    .arg(Text(r.stateName));
+    }
+    U::UnLockDATA();
+    QCOMPARE(U::GetNetStatError(nullptr, 0), netstat::kNoError);
+    QCOMPARE(rows, expected);
+
+    // The held sockets are there, in RFC 5952 text; a connected UDP socket
+    // and the IPv4 sockets are not.
+    for (const char *row :
+         {"TCP ::1 7100 :: 0 LISTEN", "TCP :: 7101 :: 0 LISTEN", "TCP :: 7102 :: 0 LISTEN",
+          "TCP 2001:db8::9 8100 :: 0 LISTEN", "UDP 2001:db8::9 6102 :: 0 LISTEN", "UDP :: 6101 :: 0 LISTEN"})
+        QVERIFY2(rows.contains(QLatin1String(row)), row);
+    QCOMPARE(rows.filter(QStringLiteral("TCP ::ffff:127.0.0.1 7102 ::ffff:127.0.0.1 ")).size(), 1);
+    QVERIFY(!rows.filter(QStringLiteral(" TIME_WAIT")).isEmpty());
+    QVERIFY(rows.filter(QStringLiteral("UDP ::1 6103 ")).isEmpty());
+    QVERIFY(rows.filter(QStringLiteral(" 127.0.0.1 ")).isEmpty());
 }
 
 void TstNetStatPeer::getNextAgrees() {

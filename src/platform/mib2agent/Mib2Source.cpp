@@ -16,6 +16,10 @@ const char *PathOf(TMib2Source::TFile file) {
         return "/proc/net/tcp";
     case TMib2Source::TFile::Udp:
         return "/proc/net/udp";
+    case TMib2Source::TFile::Tcp6:
+        return "/proc/net/tcp6";
+    case TMib2Source::TFile::Udp6:
+        return "/proc/net/udp6";
     }
     return "";
 }
@@ -24,6 +28,10 @@ const char *PathOf(TMib2Source::TFile file) {
 
 bool TProcNetSource::Read(TFile file, std::string &text) {
     const int fd = ::open(PathOf(file), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && (file == TFile::Tcp6 || file == TFile::Udp6)) {
+        text.clear(); // IPv6 is off in this kernel: no sockets
+        return true;
+    }
     if (fd < 0)
         return false;
     // These files have no size: read in large slices (the kernel fills each
@@ -47,6 +55,14 @@ bool TProcNetSource::Read(TFile file, std::string &text) {
     ::close(fd);
     text.resize(used);
     return ok;
+}
+
+uint32_t TProcNetSource::SocketOwner(uint64_t inode) {
+    return m_owners.Owner(inode);
+}
+
+void TProcNetSource::WalkBegins() {
+    m_owners.WalkBegins();
 }
 
 } // namespace mib2

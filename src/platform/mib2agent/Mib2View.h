@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InetTables.h"
 #include "Mib2Source.h"
 #include "ProcNetTables.h"
 #include "SnmpExtension.h"
@@ -8,15 +9,23 @@
 
 namespace mib2 {
 
+struct TMibObject; // one scalar object or table column of the view
+
 // The MIB-II view the agent serves, in strict MIB order: the IP, ICMP, TCP and
 // UDP scalars of RFC 1213 (read from the kernel's counters at each request),
 // tcpConnTable between tcpRetransSegs and tcpInErrs, and udpTable after the
-// UDP scalars. IPv4 only, as these tables are.
+// UDP scalars, IPv4 only as these tables are; then, for both families, the
+// tables that replace them: tcpConnectionTable and tcpListenerTable after
+// tcpOutRsts (RFC 4022), udpEndpointTable after udpTable (RFC 4113). Each of
+// these has two runs, IPv4 rows then IPv6 rows, each run read from its own
+// file; a request past the IPv4 run never reads the IPv4 file.
 //
 // The tables are served from sorted snapshots, found by binary search. A
-// request that continues from the previous answer inside a table uses that
-// table's snapshot, so a walk sees one consistent table while connections come
-// and go; any other request that reaches a table rebuilds its snapshot first.
+// request that continues from the previous answer (its name is that answer's)
+// goes on with the same walk: it uses the snapshots this walk made, so a walk
+// sees one consistent table while connections come and go. Any other request
+// begins a new walk: a table it reaches is read again, and so are the
+// processes that hold sockets.
 class TMib2View final {
 public:
     enum class TResult { Answer, EndOfView, Failure };
@@ -33,17 +42,40 @@ public:
 private:
     struct TTable {
         std::vector<TConnRow> rows; // sorted by index, no two equal
-        bool valid = false;
+        uint64_t walk = 0;          // the walk that made it; 0: never made
     };
-    enum TTableId { kNoTable = -1, kTcpTable = 0, kUdpTable = 1 };
+    struct TInetRun {
+        std::vector<TInetRow> rows; // sorted by index, no two equal
+        uint64_t walk = 0;
+    };
+    // The snapshot of an IPv4 table (0: tcpConnTable, 1: udpTable), or of one
+    // family's run of a family-neutral table, made in this walk; nullptr
+    // when its file cannot be read.
+    const std::vector<TConnRow> *Table(int table);
+    const std::vector<TInetRow> *InetRun(TInetTable table, uint32_t family);
+    // The first row of a column after the request; Failure when a file
+    // cannot be read, EndOfView when the column has nothing after it.
+    TResult ColumnNext(const TMibObject &o, const uint32_t *req, size_t reqLength, snmp::TOid &answer,
+                       snmp::TValue &value);
+    TResult InetColumnNext(const TMibObject &o, const uint32_t *req, size_t reqLength, snmp::TOid &answer,
+                           snmp::TValue &value);
 
-    bool Rebuild(int table);
+    // The text of a socket file as this walk read it (once per walk, shared
+    // by the tables made from it); nullptr when it cannot be read.
+    const std::string *SocketFile(TMib2Source::TFile file);
+
+    struct TFileText {
+        std::string text;
+        uint64_t walk = 0;
+    };
 
     TMib2Source &m_source;
     TTable m_tables[2];
-    std::string m_buffer; // reused for every file read
+    TInetRun m_inet[3][2]; // [TInetTable][family - 1]
+    TFileText m_files[5];  // by TMib2Source::TFile
+    std::string m_buffer;  // /proc/net/snmp, read at every request that needs it
     snmp::TOid m_lastAnswer{};
-    int m_lastTable = kNoTable; // the table of the last answer, if any
+    uint64_t m_walk = 0;
 };
 
 } // namespace mib2

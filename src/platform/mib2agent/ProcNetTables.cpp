@@ -61,6 +61,25 @@ bool ParseEndpoint(std::string_view token, uint32_t *arcs) {
     return true;
 }
 
+// "00000000000000000000000001000000:1388": the four 32-bit words of an IPv6
+// address, each printed as the kernel's raw network-order word (so in host
+// byte order), then the port.
+bool ParseEndpoint6(std::string_view token, uint8_t *octets, uint32_t *port) {
+    if (token.size() != 37 || token[32] != ':')
+        return false;
+    for (int w = 0; w < 4; ++w) {
+        const auto word = Number<uint32_t>(token.substr(8 * w, 8), 16);
+        if (!word)
+            return false;
+        std::memcpy(octets + 4 * w, &*word, 4);
+    }
+    const auto p = Number<uint32_t>(token.substr(33), 16);
+    if (!p)
+        return false;
+    *port = *p;
+    return true;
+}
+
 // One line of /proc/net/tcp or /proc/net/udp: "sl: local remote st ...".
 struct TSocketLine {
     uint32_t local[5];
@@ -83,6 +102,50 @@ std::optional<TSocketLine> ParseSocketLine(std::string_view line) {
 }
 
 } // namespace
+
+std::vector<TInetSocket> ParseInetSockets(std::string_view text, bool ipv6) {
+    std::vector<TInetSocket> sockets;
+    sockets.reserve(text.size() / 150 + 1);
+    ForEachLine(text, [&](std::string_view line) {
+        TInetSocket s;
+        const std::string_view slot = NextToken(line); // the header line has "sl" here
+        if (slot.size() < 2 || slot.back() != ':')
+            return;
+        const std::string_view local = NextToken(line);
+        const std::string_view remote = NextToken(line);
+        if (ipv6) {
+            s.family = kInetIPv6;
+            if (!ParseEndpoint6(local, s.local.data(), &s.localPort) ||
+                !ParseEndpoint6(remote, s.remote.data(), &s.remotePort))
+                return;
+        } else {
+            uint32_t l[5];
+            uint32_t r[5];
+            if (!ParseEndpoint(local, l) || !ParseEndpoint(remote, r))
+                return;
+            for (int i = 0; i < 4; ++i) {
+                s.local[i] = static_cast<uint8_t>(l[i]);
+                s.remote[i] = static_cast<uint8_t>(r[i]);
+            }
+            s.localPort = l[4];
+            s.remotePort = r[4];
+        }
+        const auto state = Number<unsigned>(NextToken(line), 16);
+        if (!state)
+            return;
+        s.kernelState = *state;
+        // Then: tx:rx queues, timer, retransmits, uid, timeout, inode.
+        std::string_view inode;
+        for (int field = 0; field < 6; ++field)
+            inode = NextToken(line);
+        const auto number = Number<uint64_t>(inode);
+        if (!number)
+            return;
+        s.inode = *number;
+        sockets.push_back(s);
+    });
+    return sockets;
+}
 
 TSnmpFields ParseSnmp(std::string_view text) {
     TSnmpFields fields;
