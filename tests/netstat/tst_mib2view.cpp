@@ -37,6 +37,8 @@ private Q_SLOTS:
     void inetSocketLines();
     void ipv6RunReadsItsFileOnly();
     void ownerScan();
+    void pastListeners_data();
+    void pastListeners();
 };
 
 namespace {
@@ -133,18 +135,21 @@ std::string Udp6Text() {
     return t;
 }
 
+// The files by TFile; the listeners' parts of tcp and tcp6 read as the whole.
 class TFakeSource final : public mib2::TMib2Source {
 public:
     std::string texts[5] = {kSnmp, TcpText(), UdpText(), Tcp6Text(), Udp6Text()};
     bool fails[5] = {false, false, false, false, false};
-    int reads[5] = {0, 0, 0, 0, 0};
+    int reads[7] = {0, 0, 0, 0, 0, 0, 0};
     // The IPv4 lines all have inode 1; 702 and 0 have no holder.
     std::map<uint64_t, uint32_t> owners = {{1, 50}, {601, 100}, {602, 100}, {603, 200}, {701, 300}};
     int walks = 0;
 
     bool Read(TFile file, std::string &text) override {
-        const int i = static_cast<int>(file);
-        ++reads[i];
+        ++reads[static_cast<int>(file)];
+        const int i = file == TFile::TcpListeners    ? 1
+                      : file == TFile::Tcp6Listeners ? 3
+                                                     : static_cast<int>(file);
         text = texts[i];
         return !fails[i];
     }
@@ -380,6 +385,7 @@ void TstMib2View::wholeViewInOrder() {
     QCOMPARE(source.reads[1], 1);
     QCOMPARE(source.reads[3], 1);
     QCOMPARE(source.walks, 1);
+    QCOMPARE(source.reads[5] + source.reads[6], 0);
 }
 
 void TstMib2View::missingFieldIsNotInView() {
@@ -524,6 +530,8 @@ void TstMib2View::ipv6RunReadsItsFileOnly() {
     source.texts[3].clear();
     source.texts[4].clear();
     QCOMPARE(Answer(view, kMib2 + "6.20.1.4.2"), kMib2 + "7.1.0 Counter32 701");
+    QCOMPARE(source.reads[6], 1); // a walk of the listeners alone reads their part of tcp6
+    QCOMPARE(source.reads[3], 1);
     QCOMPARE(Answer(view, kMib2 + "7.7.1.8.2"), QStringLiteral("END"));
     source.fails[3] = true;
     QCOMPARE(Answer(view, kMib2 + "6.20.1.4.2"), QStringLiteral("FAIL"));
@@ -551,6 +559,34 @@ void TstMib2View::ownerScan() {
     QCOMPARE(scan.Owner(inodeOf(first[1])), uint32_t(getpid()));
     for (int fd : {first[0], first[1], later[0], later[1]})
         close(fd);
+}
+
+void TstMib2View::pastListeners_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("past");
+    const QString header = QString::fromLatin1(kTcpHeader);
+    const QString listen =
+        QStringLiteral("   0: 0100007F:1B58 00000000:0000 0A") + QString::fromStdString(Tail(1));
+    const QString established =
+        QStringLiteral("   1: 0100007F:C350 0100007F:1B58 01") + QString::fromStdString(Tail(2));
+    // clang-format off
+    QTest::newRow("header-only")          << header << 0 << false;
+    QTest::newRow("listeners-only")       << header + listen + listen << 0 << false;
+    QTest::newRow("then-established")     << header + listen + established << 0 << true;
+    QTest::newRow("established-cut")      << header + listen + established.left(20) << 0 << false;
+    QTest::newRow("from-a-later-slice")   << header + listen + established << int(header.size() + listen.size()) << true;
+    QTest::newRow("from-inside-a-line")   << header + established << int(header.size() + 5) << true;
+    QTest::newRow("earlier-slice-unread") << header + established + listen << int(header.size() + established.size()) << false;
+    // clang-format on
+}
+
+void TstMib2View::pastListeners() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(bool, past);
+    const std::string bytes = text.toStdString();
+    QCOMPARE(mib2::PastListeners(bytes, size_t(from)), past);
 }
 
 QTEST_APPLESS_MAIN(TstMib2View)

@@ -57,7 +57,7 @@ void TstUsenetstatdll::binding_data() {
         << "beside" << true << "loaded=1 missing=0 path=<dir>/beside/QVX_NetStat.so init=0";
     QTest::newRow("usual-search") << "alone" << true
                                   << "loaded=1 missing=0 path=<dir>/search/QVX_NetStat.so init=0";
-    QTest::newRow("no-library") << "alone" << false << "loaded=0 missing=17 path= init=-1";
+    QTest::newRow("no-library") << "alone" << false << "loaded=0 missing=20 path= init=-1";
 }
 
 void TstUsenetstatdll::binding() {

@@ -56,7 +56,7 @@ std::vector<TInetRow> InetRows(TInetTable table, const std::vector<TInetSocket> 
         }
         rows.push_back(row);
     }
-    std::stable_sort(rows.begin(), rows.end(), IndexLess); // equal indexes keep file order
+    std::sort(rows.begin(), rows.end(), IndexLess);
     rows.erase(std::unique(rows.begin(), rows.end(), IndexEqual), rows.end());
     return rows;
 }

@@ -30,7 +30,7 @@ struct TInetRow {
 // - tcpConnectionTable: every TCP socket not listening (a listener is in
 //   tcpListenerTable), with a state MIB-II names;
 // - tcpListenerTable: the listening TCP sockets, indexed by local endpoint
-//   (two listeners sharing it with SO_REUSEPORT are one row);
+//   (two listeners sharing it with SO_REUSEPORT are one row, either's socket);
 // - udpEndpointTable: every UDP socket, connected or not, its instance being
 //   the socket's inode number (which tells apart sockets sharing both
 //   endpoints).

@@ -2,8 +2,10 @@
 
 #include "SocketOwnerScan.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mib2 {
 
@@ -11,7 +13,9 @@ namespace mib2 {
 // holds a socket; tests give their own.
 class TMib2Source {
 public:
-    enum class TFile { Snmp, Tcp, Udp, Tcp6, Udp6 };
+    // TcpListeners and Tcp6Listeners: the beginning of tcp or tcp6, up to
+    // the end of its listening sockets, which the kernel lists first.
+    enum class TFile { Snmp, Tcp, Udp, Tcp6, Udp6, TcpListeners, Tcp6Listeners };
 
     virtual ~TMib2Source() = default;
     // The whole text of the file into text; false when it cannot be read. A
@@ -35,5 +39,10 @@ public:
 private:
     TSocketOwnerScan m_owners;
 };
+
+// Whether the whole lines of a tcp or tcp6 text, from the line holding
+// `from` on, show a socket that is not listening: then every listener has
+// been read, since the kernel lists them first.
+bool PastListeners(std::string_view text, size_t from);
 
 } // namespace mib2

@@ -182,15 +182,27 @@ auto RowAfter(const std::vector<Row> &rows, const TMibObject &o, const uint32_t 
 }
 
 TMib2Source::TFile InetFile(TInetTable table, uint32_t family) {
-    const bool udp = table == TInetTable::UdpEndpoint;
-    if (family == kInetIPv6)
-        return udp ? TMib2Source::TFile::Udp6 : TMib2Source::TFile::Tcp6;
-    return udp ? TMib2Source::TFile::Udp : TMib2Source::TFile::Tcp;
+    using F = TMib2Source::TFile;
+    const bool ipv6 = family == kInetIPv6;
+    switch (table) {
+    case TInetTable::TcpConnection:
+        return ipv6 ? F::Tcp6 : F::Tcp;
+    case TInetTable::TcpListener:
+        return ipv6 ? F::Tcp6Listeners : F::TcpListeners;
+    case TInetTable::UdpEndpoint:
+        break;
+    }
+    return ipv6 ? F::Udp6 : F::Udp;
 }
 
 } // namespace
 
 const std::string *TMib2View::SocketFile(TMib2Source::TFile file) {
+    // The whole file read in this walk serves a table of its listeners too.
+    using F = TMib2Source::TFile;
+    const F whole = file == F::TcpListeners ? F::Tcp : file == F::Tcp6Listeners ? F::Tcp6 : file;
+    if (m_files[static_cast<int>(whole)].walk == m_walk)
+        file = whole;
     TFileText &f = m_files[static_cast<int>(file)];
     if (f.walk == m_walk)
         return &f.text;
@@ -260,11 +272,16 @@ TMib2View::TResult TMib2View::InetColumnNext(const TMibObject &o, const uint32_t
         const std::vector<TInetRow> *rows = InetRun(o.inet, family);
         if (!rows)
             return TResult::Failure;
-        const auto row = RowAfter(*rows, o, req, reqLength, [](const TInetRow &r) {
-            return std::pair(r.index.data(), size_t(r.length));
-        });
+        // Going on down the column from the last answer: the next row.
+        const bool next =
+            m_lastInet.object == &o && m_lastInet.family == family && m_lastInet.row < rows->size();
+        const auto row = next ? rows->begin() + static_cast<std::ptrdiff_t>(m_lastInet.row + 1)
+                              : RowAfter(*rows, o, req, reqLength, [](const TInetRow &r) {
+                                    return std::pair(r.index.data(), size_t(r.length));
+                                });
         if (row == rows->end())
             continue;
+        m_answerInet = {&o, family, static_cast<size_t>(row - rows->begin())};
         std::copy(row->index.begin(), row->index.begin() + row->length, answer.arcs + o.length);
         answer.length = static_cast<uint32_t>(o.length + row->length);
         value = TValue{};
@@ -284,7 +301,9 @@ TMib2View::TResult TMib2View::GetNext(TOid &name, TValue &value) {
     if (!continuing) {
         ++m_walk;
         m_source.WalkBegins();
+        m_lastInet = {};
     }
+    m_answerInet = {};
     const std::vector<TMibObject> &objects = Objects();
     // Skip, by binary search, every object whose whole subtree lies before the request.
     auto it = std::partition_point(objects.begin(), objects.end(), [&](const TMibObject &o) {
@@ -323,9 +342,11 @@ TMib2View::TResult TMib2View::GetNext(TOid &name, TValue &value) {
         std::copy(answer.arcs, answer.arcs + answer.length, name.arcs);
         m_lastAnswer.length = answer.length;
         std::copy(answer.arcs, answer.arcs + answer.length, m_lastAnswer.arcs);
+        m_lastInet = m_answerInet;
         return TResult::Answer;
     }
     m_lastAnswer.length = 0;
+    m_lastInet = {};
     value = TValue{};
     value.type = snmp::kNull;
     return TResult::EndOfView;

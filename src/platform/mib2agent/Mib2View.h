@@ -72,10 +72,19 @@ private:
     TMib2Source &m_source;
     TTable m_tables[2];
     TInetRun m_inet[3][2]; // [TInetTable][family - 1]
-    TFileText m_files[5];  // by TMib2Source::TFile
+    TFileText m_files[7];  // by TMib2Source::TFile
     std::string m_buffer;  // /proc/net/snmp, read at every request that needs it
     snmp::TOid m_lastAnswer{};
     uint64_t m_walk = 0;
+    // The row of a family-neutral column that gave the last answer, so that
+    // a walk down the column takes the next row without a search.
+    struct TInetPlace {
+        const TMibObject *object = nullptr;
+        uint32_t family = 0;
+        size_t row = 0;
+    };
+    TInetPlace m_lastInet;
+    TInetPlace m_answerInet; // the place of the answer being made
 };
 
 } // namespace mib2
