@@ -85,29 +85,17 @@ bool TNetStatRefresh::Run(const std::function<bool()> &stop, const std::function
     return true;
 }
 
-bool TNetStatRefresh::RefreshConnections() {
-    m_report.ClearConnections();
-    // The result is not needed: a refused rebuild leaves the last snapshot.
-    U::UpdateIPConnectionList();
-    if (Failed())
-        return false;
-    U::LockDATA();
-    const int total = U::NBofConnection();
-    if (Failed())
-        return FailUnlocked();
-    int shown = 0;
-    QList<QStringList> batch;
-    batch.reserve(kBatchRows);
-    for (int i = 0; i < total; ++i) {
-        TConnectionRecord record;
-        U::GetConnectionNB(&record, i);
-        if (Failed()) {
-            if (!batch.isEmpty())
-                m_report.AddConnections(batch);
-            return FailUnlocked();
-        }
+// The rows of one family's snapshot through the filters into the batch;
+// false when a library call failed (the batch keeps what was read).
+template <typename Record, typename Get>
+bool TNetStatRefresh::ReadRows(int count, Get get, QList<QStringList> &batch, int &shown) {
+    for (int i = 0; i < count; ++i) {
+        Record record;
+        get(&record, i);
+        if (Failed())
+            return false;
         const QString localAddress = Text(record.localAddress);
-        if (m_settings.FilterIP && localAddress == QLatin1String("0.0.0.0"))
+        if (m_settings.FilterIP && IsUnspecified(localAddress))
             continue;
         if (m_settings.FilterPort && record.localPort == 0)
             continue;
@@ -122,9 +110,43 @@ bool TNetStatRefresh::RefreshConnections() {
             batch.clear();
         }
     }
+    return true;
+}
+
+bool TNetStatRefresh::IsUnspecified(const QString &address) {
+    return address == QLatin1String("0.0.0.0") || address == QLatin1String("::");
+}
+
+bool TNetStatRefresh::RefreshConnections() {
+    m_report.ClearConnections();
+    // The results are not needed: a refused rebuild leaves the last snapshot.
+    U::UpdateIPConnectionList();
+    if (Failed())
+        return false;
+    U::UpdateIPv6ConnectionList();
+    if (Failed())
+        return false;
+    U::LockDATA();
+    // IPv4 rows, then IPv6 rows, in one list.
+    const int total4 = U::NBofConnection();
+    if (Failed())
+        return FailUnlocked();
+    int shown = 0;
+    QList<QStringList> batch;
+    batch.reserve(kBatchRows);
+    const auto fail = [&] { // what was read is shown
+        if (!batch.isEmpty())
+            m_report.AddConnections(batch);
+        return FailUnlocked();
+    };
+    if (!ReadRows<TConnectionRecord>(total4, U::GetConnectionNB, batch, shown))
+        return fail();
+    const int total6 = U::NBofIPv6Connection();
+    if (Failed() || !ReadRows<TIPv6ConnectionRecord>(total6, U::GetIPv6ConnectionNB, batch, shown))
+        return fail();
     if (!batch.isEmpty())
         m_report.AddConnections(batch);
-    m_report.ConnectionsDone(shown, total);
+    m_report.ConnectionsDone(shown, total4 + total6);
     U::UnLockDATA();
     m_countdown.ConnCountdown = m_settings.AutoConn ? m_settings.ConnDelay : -1;
     return true;

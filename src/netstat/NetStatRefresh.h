@@ -15,13 +15,14 @@ struct TNetStatSettings {
     int ConnDelay = 10; // seconds, >= 0
     bool AutoStats = false;
     int StatsDelay = 10; // seconds, >= 0
-    // Hide rows whose local address is 0.0.0.0 / whose local port is 0.
+    // Hide rows whose local address is 0.0.0.0 or :: / whose local port is 0.
     bool FilterIP = false;
     bool FilterPort = false;
 };
 
 // A Net Stats run over the bound statistics library (Usenetstatdll): refreshes
-// the connection table and the four counter groups as the countdowns reach 0,
+// the connection table (the IPv4 rows, then the IPv6 rows, through the
+// library's IPv6 exports) and the four counter groups as the countdowns reach 0,
 // and reports every change through TNetStatReport. The library's objects must
 // exist (INITDATA) for the whole run; the caller destroys them after it.
 //
@@ -51,12 +52,16 @@ public:
     static QString CounterValueText(const QString &name, uint32_t value);
     // Whole seconds >= 0 (blanks around allowed); false otherwise.
     static bool ParseDelay(const QString &text, int *seconds);
+    // The address of a listener bound to every address: "0.0.0.0" or "::".
+    static bool IsUnspecified(const QString &address);
 
 private:
     // True when the last library call failed; then reports its message.
     bool Failed();
     // Reports the failure and opens the gate again.
     bool FailUnlocked();
+    template <typename Record, typename Get>
+    bool ReadRows(int count, Get get, QList<QStringList> &batch, int &shown);
 
     TNetStatReport &m_report;
     const TNetStatSettings m_settings;

@@ -13,6 +13,8 @@ keeps them until its standard input closes (at most 120 s):
        IPv4-mapped connection); listener [2001:db8::9]:8100 with one pair
   UDP6 [::1]:6100, [::]:6101, [2001:db8::9]:6102 unconnected; [::1]:6103
        connected to [::1]:6100
+  and in bulk: listener [::1]:7300 with 120 established pairs, 60 UDP6
+       sockets on [::1]:6300..6359
 203.0.113.9 and 2001:db8::9 are added to loopback (the namespace is the
 test's own)."""
 import select
@@ -115,6 +117,13 @@ closing6_server.close()
 for address, port in (("::1", 6100), ("::", 6101), ("2001:db8::9", 6102)):
     u = socket.socket(v6, socket.SOCK_DGRAM)
     u.bind((address, port))
+    held.append(u)
+bulk = listener("::1", 7300, family=v6)
+for _ in range(120):
+    held.extend(pair(bulk, "::1", 7300))
+for port in range(6300, 6360):
+    u = socket.socket(v6, socket.SOCK_DGRAM)
+    u.bind(("::1", port))
     held.append(u)
 connected6 = socket.socket(v6, socket.SOCK_DGRAM)
 connected6.bind(("::1", 6103))

@@ -72,9 +72,30 @@ TStubVar Var(const snmp::TOid &name, uint8_t type, uint32_t number, std::array<u
     return v;
 }
 
+// A name of a family-neutral table: the column, then an index of IPv6
+// endpoints (each: type 2, length 16, the octets of ::N, the port).
+snmp::TOid Ipv6Name(std::initializer_list<uint32_t> column,
+                    std::initializer_list<std::pair<uint32_t, uint32_t>> ends, int instance = -1) {
+    snmp::TOid name = Oid({1, 3, 6, 1, 2, 1});
+    for (uint32_t a : column)
+        name.arcs[name.length++] = a;
+    for (const auto &[last, port] : ends) {
+        name.arcs[name.length++] = 2;
+        name.arcs[name.length++] = 16;
+        for (int i = 0; i < 15; ++i)
+            name.arcs[name.length++] = 0;
+        name.arcs[name.length++] = last;
+        name.arcs[name.length++] = port;
+    }
+    if (instance >= 0)
+        name.arcs[name.length++] = uint32_t(instance);
+    return name;
+}
+
 // Scalars worth g * 100 + n (tcpMaxConn: INTEGER -1), two TCP rows (a
 // listener on 0.0.0.0:22, an established pair on 127.0.0.1), one UDP
-// listener on port 0.
+// listener on port 0; and the same in IPv6: a listener on [::]:22, a pair
+// on ::1, a UDP listener on [::1]:0.
 QList<TStubVar> View() {
     QList<TStubVar> view;
     const std::pair<uint32_t, uint32_t> groups[] = {{4, 19}, {5, 26}, {6, 15}, {7, 4}};
@@ -101,6 +122,10 @@ QList<TStubVar> View() {
             const bool integer = (g == 4 && (n <= 2 || n == 13)) || (g == 6 && n <= 4);
             view << Var(Oid({1, 3, 6, 1, 2, 1, g, n, 0}), integer ? snmp::kInteger : snmp::kCounter32,
                         g == 6 && n == 4 ? 0xFFFFFFFFu : g * 100 + n);
+            if (g == 6 && n == 15) // tcpConnectionTable and tcpListenerTable follow tcpOutRsts
+                view << Var(Ipv6Name({6, 19, 1, 7}, {{1, 7000}, {1, 40000}}), snmp::kInteger, 5)
+                     << Var(Ipv6Name({6, 19, 1, 8}, {{1, 7000}, {1, 40000}}), snmp::kGauge32, 1)
+                     << Var(Ipv6Name({6, 20, 1, 4}, {{0, 22}}), snmp::kGauge32, 1);
         }
     const std::initializer_list<uint32_t> udp = {127, 0, 0, 1, 0};
     snmp::TOid address = Oid({1, 3, 6, 1, 2, 1, 7, 5, 1, 1}), port = Oid({1, 3, 6, 1, 2, 1, 7, 5, 1, 2});
@@ -109,6 +134,7 @@ QList<TStubVar> View() {
         port.arcs[port.length++] = a;
     }
     view << Var(address, snmp::kIpAddress, 0, {127, 0, 0, 1}) << Var(port, snmp::kInteger, 0);
+    view << Var(Ipv6Name({7, 7, 1, 8}, {{1, 0}, {0, 0}}, 9), snmp::kGauge32, 1);
     return view;
 }
 
@@ -223,12 +249,16 @@ void TstNetStatRefresh::onePass_data() {
     QTest::addColumn<bool>("filterPort");
     QTest::addColumn<QStringList>("locals"); // local address:port of the rows shown
     QTest::addColumn<QString>("countLine");
-    QTest::newRow("no-filter") << false << false << QStringList{"0.0.0.0:22", "127.0.0.1:7000", "127.0.0.1:0"}
-                               << "3 Connection(s) displayed [3 Actives]";
-    QTest::newRow("filter-ip") << true << false << QStringList{"127.0.0.1:7000", "127.0.0.1:0"}
-                               << "2 Connection(s) displayed [3 Actives]";
-    QTest::newRow("filter-port") << false << true << QStringList{"0.0.0.0:22", "127.0.0.1:7000"}
-                                 << "2 Connection(s) displayed [3 Actives]";
+    // IPv4 rows, then IPv6 rows; the filters hide both families' unspecified addresses.
+    QTest::newRow("no-filter") << false << false << QStringList{"0.0.0.0:22", "127.0.0.1:7000", "127.0.0.1:0",
+                                                                "[::]:22",    "[::1]:7000",     "[::1]:0"}
+                               << "6 Connection(s) displayed [6 Actives]";
+    QTest::newRow("filter-ip") << true << false
+                               << QStringList{"127.0.0.1:7000", "127.0.0.1:0", "[::1]:7000", "[::1]:0"}
+                               << "4 Connection(s) displayed [6 Actives]";
+    QTest::newRow("filter-port") << false << true
+                                 << QStringList{"0.0.0.0:22", "127.0.0.1:7000", "[::]:22", "[::1]:7000"}
+                                 << "4 Connection(s) displayed [6 Actives]";
 }
 
 void TstNetStatRefresh::onePass() {
@@ -252,8 +282,13 @@ void TstNetStatRefresh::onePass() {
                                         "counters 0", "counters 1", "counters 2", "counters 3"}));
     QStringList shown;
     for (const QStringList &row : report.connections)
-        shown << row[1] + QLatin1Char(':') + row[2];
+        shown << (row[1].contains(QLatin1Char(':')) ? QLatin1Char('[') + row[1] + QLatin1Char(']') : row[1]) +
+                     QLatin1Char(':') + row[2];
     QCOMPARE(shown, locals);
+    if (!filterIP)
+        QCOMPARE(report.connections.value(shown.indexOf(QStringLiteral("[::]:22"))),
+                 (QStringList{"TCP", "::", "22", GetServiceFromPort(22, QStringLiteral("TCP")), "::", "0",
+                              GetServiceFromPort(0, QStringLiteral("TCP")), "LISTEN"}));
     if (!filterIP)
         QCOMPARE(report.connections.first(),
                  (QStringList{"TCP", "0.0.0.0", "22", GetServiceFromPort(22, QStringLiteral("TCP")),

@@ -122,6 +122,43 @@ QSet<QString> SsTcp() {
     return rows;
 }
 
+// The IPv6 TCP sockets and UDP listeners as `ss -tan -6` and `ss -uan -6`
+// see them, in the tab's words: "protocol|local|port|remote|port|state",
+// sorted. ss writes [::1]:7000, and * for a socket of both families on ::.
+QStringList SsIpv6Rows() {
+    const auto split = [](const QString &endpoint) -> QString {
+        const int colon = int(endpoint.lastIndexOf(QLatin1Char(':')));
+        QString address = endpoint.left(colon);
+        if (address == QLatin1String("*"))
+            address = QStringLiteral("::");
+        address.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        const QString port = endpoint.mid(colon + 1);
+        return address + QLatin1Char('|') + (port == QLatin1String("*") ? QStringLiteral("0") : port);
+    };
+    QStringList rows;
+    for (const char *protocol : {"TCP", "UDP"}) {
+        const QString option = QLatin1String(protocol) == QLatin1String("TCP") ? QStringLiteral("-tan6")
+                                                                               : QStringLiteral("-uan6");
+        const QStringList lines = Run(QStringLiteral("ss"), {option}).split(QLatin1Char('\n'));
+        for (const QString &line : lines.mid(1)) {
+            const QStringList f = line.simplified().split(QLatin1Char(' '));
+            if (f.size() < 5)
+                continue;
+            QString state = f[0] == QLatin1String("ESTAB")      ? QStringLiteral("ESTABLISHED")
+                            : f[0] == QLatin1String("SYN-RECV") ? QStringLiteral("SYN_RECEIVED")
+                            : f[0] == QLatin1String("UNCONN")
+                                ? QStringLiteral("LISTEN")
+                                : QString(f[0]).replace(QLatin1Char('-'), QLatin1Char('_'));
+            if (QLatin1String(protocol) == QLatin1String("UDP") && f[0] != QLatin1String("UNCONN"))
+                continue; // a connected UDP socket is no listener
+            rows << QLatin1String(protocol) + QLatin1Char('|') + split(f[3]) + QLatin1Char('|') +
+                        split(f[4]) + QLatin1Char('|') + state;
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
 } // namespace
 
 class TstNetStatTab : public QObject {
@@ -139,6 +176,7 @@ private Q_SLOTS:
     void timedRefreshesThenStop();
     void stopDuringLongWaitEndsAtOnce();
     void userSortRestoredAfterRefresh();
+    void ipv6RowsEqualSs();
 
 private:
     QProcess m_holder;
@@ -198,7 +236,9 @@ void TstNetStatTab::onePassShowsTheTables() {
         QCOMPARE(cell(6), GetServiceFromPort(cell(5).toInt(), cell(0)));
         if (cell(0) == QLatin1String("UDP")) {
             ++udp;
-            QCOMPARE(cell(4) + cell(5) + cell(7), QStringLiteral("0.0.0.00LISTEN"));
+            const QString remote = cell(4) + cell(5) + cell(7);
+            QVERIFY2(remote == QLatin1String("0.0.0.00LISTEN") || remote == QLatin1String("::0LISTEN"),
+                     qPrintable(remote));
             continue;
         }
         QCOMPARE(cell(0), QStringLiteral("TCP"));
@@ -247,7 +287,8 @@ void TstNetStatTab::filters() {
     QVERIFY(shown > 0);
     for (int row = 0; row < shown; ++row) {
         if (ip)
-            QVERIFY(w.tab->LV_NETSTAT->Cell(row, 1) != QLatin1String("0.0.0.0"));
+            QVERIFY(w.tab->LV_NETSTAT->Cell(row, 1) != QLatin1String("0.0.0.0") &&
+                    w.tab->LV_NETSTAT->Cell(row, 1) != QLatin1String("::"));
         if (port)
             QVERIFY(w.tab->LV_NETSTAT->Cell(row, 2) != QLatin1String("0"));
     }
@@ -364,6 +405,38 @@ void TstNetStatTab::userSortRestoredAfterRefresh() {
     QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     for (int row = 1; row < list->RowCount(); ++row)
         QVERIFY(list->Cell(row - 1, 2) >= list->Cell(row, 2)); // text order, as a header click sorts
+}
+
+void TstNetStatTab::ipv6RowsEqualSs() {
+    // The IPv6 rows, beside the IPv4 ones in the same list, are what ss
+    // shows; a socket may end between two looks (TIME_WAIT), so the
+    // comparison is made when ss saw the same before and after the pass.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Window w;
+        const QStringList before = SsIpv6Rows();
+        w.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(w.Idle(), kTimeout);
+        if (SsIpv6Rows() != before)
+            continue;
+        QStringList rows;
+        int ipv4 = 0;
+        for (const QString &row : w.Rows(w.tab->LV_NETSTAT)) {
+            const QStringList c = row.split(QLatin1Char('|'));
+            if (!c[1].contains(QLatin1Char(':'))) {
+                ++ipv4;
+                continue;
+            }
+            rows << QStringList{c[0], c[1], c[2], c[4], c[5], c[7]}.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        QCOMPARE(rows, before);
+        QVERIFY2(rows.size() >= 300, "the held IPv6 sockets are missing");
+        QVERIFY(ipv4 > 0);
+        QCOMPARE(rows.filter(QStringLiteral("TCP|::ffff:127.0.0.1|7102|::ffff:127.0.0.1|")).size(), 1);
+        QVERIFY(rows.contains(QStringLiteral("UDP|2001:db8::9|6102|::|0|LISTEN")));
+        return;
+    }
+    QFAIL("the IPv6 sockets kept changing while the tab read them");
 }
 
 QTEST_MAIN(TstNetStatTab)
