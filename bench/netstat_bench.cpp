@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,24 +34,33 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// One full refresh as the Net Stats tab makes it; the number of rows read.
-int Refresh() {
-    U::UpdateIPConnectionList();
+bool Ipv6 = false;
+
+// One full refresh of one family's snapshot as the Net Stats tab makes it;
+// the number of rows read.
+template <typename Record>
+int RefreshWith(bool (*update)(), int32_t (*count)(), void (*get)(Record *, int32_t)) {
+    update();
     U::LockDATA();
-    const int n = U::NBofConnection();
-    TConnectionRecord record;
+    const int n = count();
+    Record record;
     for (int i = 0; i < n; ++i)
-        U::GetConnectionNB(&record, i);
+        get(&record, i);
     U::UnLockDATA();
     return n;
+}
+
+int Refresh() {
+    return Ipv6 ? RefreshWith(U::UpdateIPv6ConnectionList, U::NBofIPv6Connection, U::GetIPv6ConnectionNB)
+                : RefreshWith(U::UpdateIPConnectionList, U::NBofConnection, U::GetConnectionNB);
 }
 
 bool RunSs() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char arg0[] = "ss", arg1[] = "-tan";
-    char *argv[] = {arg0, arg1, nullptr};
+    char arg0[] = "ss", arg1[] = "-tan", arg2[] = "-6";
+    char *argv[] = {arg0, arg1, Ipv6 ? arg2 : nullptr, nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "ss", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -62,6 +72,7 @@ bool RunSs() {
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    Ipv6 = argc > 2 && std::strcmp(argv[2], "6") == 0;
     U::LoadAllNetStatFunctionsFrom(QStringLiteral(QVX_NETSTAT_DIR));
     if (!U::MissingNetStatExports().isEmpty()) {
         std::fprintf(stderr, "QVX_NetStat not bound: %s\n", qPrintable(U::MissingNetStatExports().join(' ')));

@@ -78,16 +78,19 @@ public:
 private:
     void PrintJsonSnapshot(int number, const QDateTime &now) const {
         for (const QStringList &row : m_connections)
-            PrintJson({{QStringLiteral("type"), QStringLiteral("connection")},
-                       {QStringLiteral("snapshot"), number},
-                       {QStringLiteral("protocol"), row.value(0)},
-                       {QStringLiteral("local_address"), row.value(1)},
-                       {QStringLiteral("local_port"), row.value(2).toInt()},
-                       {QStringLiteral("local_service"), row.value(3)},
-                       {QStringLiteral("remote_address"), row.value(4)},
-                       {QStringLiteral("remote_port"), row.value(5).toInt()},
-                       {QStringLiteral("remote_service"), row.value(6)},
-                       {QStringLiteral("state"), row.value(7)}});
+            PrintJson(
+                {{QStringLiteral("type"), QStringLiteral("connection")},
+                 {QStringLiteral("snapshot"), number},
+                 {QStringLiteral("protocol"), row.value(0)},
+                 {QStringLiteral("family"),
+                  row.value(1).contains(QLatin1Char(':')) ? QStringLiteral("ipv6") : QStringLiteral("ipv4")},
+                 {QStringLiteral("local_address"), row.value(1)},
+                 {QStringLiteral("local_port"), row.value(2).toInt()},
+                 {QStringLiteral("local_service"), row.value(3)},
+                 {QStringLiteral("remote_address"), row.value(4)},
+                 {QStringLiteral("remote_port"), row.value(5).toInt()},
+                 {QStringLiteral("remote_service"), row.value(6)},
+                 {QStringLiteral("state"), row.value(7)}});
         for (const TGroupName &g : kGroups) {
             const auto counter = [&](const QString &name, const QString &description, const QString &value) {
                 PrintJson({{QStringLiteral("type"), QStringLiteral("counter")},
@@ -176,7 +179,8 @@ bool WaitSeconds(int seconds) {
 int RunNetStat(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Lists the machine's IPv4 TCP connections and UDP listeners, and its IP, ICMP, TCP and UDP "
+        "Lists the machine's TCP connections and UDP listeners (IPv4, then IPv6), and its IP, ICMP, TCP and "
+        "UDP "
         "counters, as the Net Stats tab shows them (through the statistics library QVX_NetStat). "
         "With --count, takes that many snapshots, --interval seconds apart."));
     parser.addPositionalArgument(QStringLiteral("netstat"), QString(), QStringLiteral("netstat"));
@@ -189,7 +193,7 @@ int RunNetStat(const QStringList &arguments) {
         QString::number(kDefaultIntervalSeconds));
     const QCommandLineOption filterIP(
         QStringLiteral("filter-ip"),
-        QStringLiteral("Don't list connections whose local address is 0.0.0.0."));
+        QStringLiteral("Don't list connections whose local address is 0.0.0.0 or ::."));
     const QCommandLineOption filterPort(QStringLiteral("filter-port"),
                                         QStringLiteral("Don't list connections whose local port is 0."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -165,6 +166,54 @@ private Q_SLOTS:
         const QJsonObject snapshot = filtered.OfType("snapshot").value(0);
         QVERIFY(snapshot.value("connections_shown").toInt() < snapshot.value("connections_total").toInt());
         QCOMPARE(filtered.Summary().value("filter_ip").toBool(), true);
+    }
+
+    // IPv6 sockets beside the IPv4 ones: the family key, RFC 5952 addresses,
+    // the same columns in the human form, and --filter-ip hiding "::".
+    void ipv6Rows() {
+        const auto socket6 = [](int type, const char *address, quint16 port) {
+            const int fd = ::socket(AF_INET6, type, 0);
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+            sockaddr_in6 a = {};
+            a.sin6_family = AF_INET6;
+            a.sin6_port = htons(port);
+            ::inet_pton(AF_INET6, address, &a.sin6_addr);
+            return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0 ? fd : -1;
+        };
+        const int listener = socket6(SOCK_STREAM, "::1", kPort + 2);
+        const int udp = socket6(SOCK_DGRAM, "::", kPort + 2);
+        const auto closeAll = qScopeGuard([&] {
+            for (int fd : {listener, udp})
+                if (fd >= 0)
+                    ::close(fd);
+        });
+        QVERIFY(listener >= 0 && udp >= 0 && ::listen(listener, 4) == 0);
+
+        const TCliRun json = RunCli({"netstat", "--json"});
+        QCOMPARE(json.Exit, 0);
+        const QList<QJsonObject> rows = json.OfType("connection");
+        const QJsonObject tcp6 = Connection(rows, "TCP", kPort + 2, 0);
+        QCOMPARE(tcp6.value("family").toString(), QStringLiteral("ipv6"));
+        QCOMPARE(tcp6.value("local_address").toString(), QStringLiteral("::1"));
+        QCOMPARE(tcp6.value("remote_address").toString(), QStringLiteral("::"));
+        QCOMPARE(tcp6.value("state").toString(), QStringLiteral("LISTEN"));
+        QCOMPARE(Connection(rows, "UDP", kPort + 2, 0).value("local_address").toString(),
+                 QStringLiteral("::"));
+        QCOMPARE(Connection(rows, "TCP", kPort, 0).value("family").toString(), QStringLiteral("ipv4"));
+        // The IPv4 rows first, then the IPv6 rows.
+        QStringList families;
+        for (const QJsonObject &row : rows)
+            if (families.isEmpty() || families.last() != row.value("family").toString())
+                families << row.value("family").toString();
+        QCOMPARE(families, (QStringList{"ipv4", "ipv6"}));
+
+        const TCliRun human = RunCli({"netstat"});
+        const QString line = "^TCP +::1 {2,}10002 +(\\S+ +)?:: +0 +LISTEN$";
+        QVERIFY2(HasLine(human.Out, line), qPrintable(line + "\n" + QString::fromUtf8(human.Out)));
+        const TCliRun filtered = RunCli({"netstat", "--filter-ip", "--json"});
+        QVERIFY(Connection(filtered.OfType("connection"), "UDP", kPort + 2, 0).isEmpty());
+        QVERIFY(!Connection(filtered.OfType("connection"), "TCP", kPort + 2, 0).isEmpty());
     }
 
     // The four groups, every counter under its MIB name and the tab's
