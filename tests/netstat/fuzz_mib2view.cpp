@@ -1,6 +1,7 @@
 // Fuzz target of the MIB-II agent's view over the kernel's statistics texts:
 // /proc/net/snmp, /proc/net/tcp and /proc/net/udp as the input gives them
-// (three texts separated by NUL bytes), then GETNEXT on the object names the
+// (three texts separated by NUL bytes; tcp6 and udp6 read as tcp and udp, so
+// that lines of either layout make rows of their family), then GETNEXT on the object names the
 // rest of the input spells (one arc a byte, 0xFF ending a name). Invariants:
 // every answer comes after the name asked, within 128 arcs and with a value of
 // a kind the view serves; a walk from the start climbs strictly and reaches
@@ -26,9 +27,13 @@ class TFuzzSource final : public mib2::TMib2Source {
 public:
     std::string texts[3];
     bool Read(TFile file, std::string &text) override {
-        text = texts[file == TFile::Snmp ? 0 : file == TFile::Tcp ? 1 : 2];
+        const bool udp = file == TFile::Udp || file == TFile::Udp6;
+        text = texts[file == TFile::Snmp ? 0 : udp ? 2 : 1];
         return true;
     }
+    // Any holder will do: the view only passes it on.
+    uint32_t SocketOwner(uint64_t inode) override { return static_cast<uint32_t>(inode % 65536); }
+    void WalkBegins() override {}
 };
 
 bool After(const snmp::TOid &a, const snmp::TOid &b) {
