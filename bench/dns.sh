@@ -3,10 +3,13 @@
 # (tests/peers/peer-dnsmasq.sh). One question at a time, TDnsQuery's rate is
 # set against the floor that any such client meets against this server: a
 # bare loop that sends the same questions on one UDP socket and waits for each
-# reply without decoding it. Beside them, dig reading the questions from a
-# file (one process), dnsperf with 100 questions outstanding (the server's own
-# capacity, when dnsperf is installed), and the cost of a DNS cache hit with
-# 500 cached names (best of five rounds). Each rate is the median of three runs.
+# reply without decoding it. The two run in one process in blocks of 500
+# questions taken in turns, so that both blocks of a pair meet the same load of
+# a shared machine; the rates are the medians of the blocks, the ratio the
+# median of the pairs' ratios. Beside them, dig reading the questions from a
+# file (one process, median of three runs), dnsperf with 100 questions
+# outstanding (the server's own capacity, when dnsperf is installed), and the
+# cost of a DNS cache hit with 500 cached names (best of five rounds).
 # Usage: bench/dns.sh [QUERIES] (default 20000)
 # Last line: qps=<n> bare_qps=<n> ratio_to_bare=<x> dig_f_qps=<n> cache_hit_ns=<n>
 set -euo pipefail
@@ -23,16 +26,11 @@ tests/peers/netns-run.sh dnsmasq -- bash -c '
   names=(host.qvx.test mx1.qvx.test mx2.qvx.test mx3.qvx.test alias.qvx.test missing.qvx.test)
   field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
   median3() { sort -n | sed -n 2p; }
-  "$BENCH" qps 200 >/dev/null # warm-up
-  "$BENCH" bare 200 >/dev/null
-  # Median of three runs each, taken in turns: the machine is shared.
-  ours=() bare=()
-  for r in 1 2 3; do
-    line=$("$BENCH" qps "$QUERIES"); echo "TDnsQuery run $r: $line"; ours+=("$(field qps <<<"$line")")
-    line=$("$BENCH" bare "$QUERIES"); echo "bare loop run $r: $line"; bare+=("$(field qps <<<"$line")")
-  done
-  qps=$(printf "%s\n" "${ours[@]}" | median3)
-  bare_qps=$(printf "%s\n" "${bare[@]}" | median3)
+  line=$("$BENCH" pairs "$QUERIES" 500)
+  echo "TDnsQuery beside the bare loop: $line"
+  qps=$(field "qps" <<<"${line/bare_qps=*/}")
+  bare_qps=$(field bare_qps <<<"$line")
+  ratio=$(field ratio_to_bare <<<"$line")
   # dig reading the same questions from a file, in one process.
   batch=$(mktemp)
   for ((i = 0; i < QUERIES; i++)); do echo "@127.0.0.1 ${names[i % ${#names[@]}]} A +tries=1 +time=2"; done >"$batch"
@@ -59,6 +57,5 @@ tests/peers/netns-run.sh dnsmasq -- bash -c '
   hit=$("$BENCH" cachehit 500 1000000)
   echo "ResolveHost cache hit: $hit"
   hit_ns=$(field ns_per_hit <<<"$hit")
-  ratio=$(awk -v a="$qps" -v b="$bare_qps" "BEGIN{printf \"%.2f\", a / b}")
   echo "qps=$qps bare_qps=$bare_qps ratio_to_bare=$ratio dig_f_qps=$dig_f_qps cache_hit_ns=$hit_ns"
 '

@@ -132,31 +132,41 @@ void BuildRequestHeader(quint16 id, QByteArray &out) {
 }
 
 bool BuildQuestionSection(const QString &name, quint16 qtype, QByteArray &out) {
-    QByteArray wire;
-    const QByteArray latin = name.toLatin1(); // names travel as 8-bit text
-    QList<QByteArray> labels = latin.split('.');
-    // "a.b." and "a.b" name the same host: the empty last part is the root.
-    if (!labels.isEmpty() && labels.last().isEmpty())
-        labels.removeLast();
-    if (labels.size() == 1 && labels.first().isEmpty())
-        labels.clear(); // "." alone is the root as well
-    for (const QByteArray &label : labels) {
-        if (label.isEmpty() || label.size() > TDnsReader::MaxLabel)
-            return false;
-        wire.append(char(label.size()));
-        wire.append(label);
-    }
-    wire.append('\0');
-    if (wire.size() > TDnsReader::MaxNameOctets)
+    const qsizetype start = out.size();
+    const auto refuse = [&out, start] {
+        out.truncate(start);
         return false;
-    out.append(wire);
+    };
+    // "a.b." and "a.b" name the same host: a last dot is the root, and so is
+    // "." alone. Names travel as 8-bit text, each label as its length and its
+    // octets (RFC 1035 3.1), written straight into the request.
+    qsizetype end = name.size();
+    if (end > 0 && name.at(end - 1) == QLatin1Char('.'))
+        --end;
+    for (qsizetype label = 0; end > 0 && label <= end;) {
+        qsizetype stop = label;
+        while (stop < end && name.at(stop) != QLatin1Char('.'))
+            ++stop;
+        const qsizetype length = stop - label;
+        if (length == 0 || length > TDnsReader::MaxLabel)
+            return refuse();
+        out.append(char(length));
+        for (qsizetype i = label; i < stop; ++i) {
+            const char16_t c = name.at(i).unicode();
+            out.append(c > 0xFF ? '?' : char(c)); // as an 8-bit text would hold it
+        }
+        label = stop + 1;
+    }
+    out.append('\0');
+    if (out.size() - start > TDnsReader::MaxNameOctets)
+        return refuse();
     PutU16(out, qtype);   // QTYPE
     PutU16(out, ClassIN); // QCLASS
     return true;
 }
 
 bool BuildRequest(quint16 id, const QString &name, quint16 qtype, QByteArray &out) {
-    out.clear();
+    out.resize(0); // keeps the room of an earlier request
     BuildRequestHeader(id, out);
     if (!BuildQuestionSection(name, qtype, out)) {
         out.clear();

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstring>
+
 TDnsQuery::TDnsQuery(QObject *parent)
     : QObject(parent), m_requestId(quint16(QRandomGenerator::system()->generate())),
       m_socket(new TWSocket(this)) {
@@ -85,6 +87,9 @@ void TDnsQuery::SendQuery() {
     m_socket->Connect();
     const bool connected = !m_socketFailed && m_socket->State() == wsConnected;
     if (connected) {
+        // Each answer is checked against these, once read here.
+        m_peerAddr = m_socket->GetPeerAddr();
+        m_peerPort = m_socket->GetPeerPort().toUShort();
         m_open = true;
         m_socket->Send(m_request.constData(), int(m_request.size()));
     }
@@ -156,7 +161,7 @@ void TDnsQuery::WSocketDataAvailable(TWSocket *sender, int error) {
     const QByteArrayView datagram(m_datagram.constData(), n);
     // Only the server asked may answer: the datagram must come from its address
     // and port, with the request's ID.
-    if (fromAddr != sender->GetPeerAddr() || QString::number(fromPort) != sender->GetPeerPort()) {
+    if (fromPort != m_peerPort || fromAddr != m_peerAddr) {
         qCWarning(lcDns) << "datagram from" << fromAddr << fromPort << "dropped: not the server asked";
         return;
     }
@@ -170,7 +175,9 @@ void TDnsQuery::WSocketDataAvailable(TWSocket *sender, int error) {
     m_open = false;
     m_receivedLen = n;
     m_responseLen = qMin(n, int(dns::BufferSize));
-    m_responseBuf = datagram.first(m_responseLen).toByteArray();
+    // Into the room of the last response, unless a caller still holds that one.
+    m_responseBuf.resize(m_responseLen);
+    memcpy(m_responseBuf.data(), datagram.data(), size_t(m_responseLen));
     if (OnRequestDone)
         OnRequestDone(this, 0);
 }

@@ -137,9 +137,12 @@ private:
     quint64 m_generation = 0;
     bool m_socketFailed = false;
     TWSocket *m_socket = nullptr;
-    // The server the socket was connected to.
+    // The server the socket was connected to, as set and as its address and
+    // port, which every answer must come from.
     QString m_socketAddr;
     QString m_socketPort;
+    QString m_peerAddr;
+    quint16 m_peerPort = 0;
     // Where a datagram is read: room for the largest one, kept between answers.
     static constexpr qsizetype kDatagramRoom = 65536;
     QByteArray m_datagram;
