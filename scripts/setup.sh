@@ -7,7 +7,7 @@ PACKAGES=(
   xvfb xauth tzdata trayer x11-utils desktop-file-utils
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils dnsperf nmap fping python3 rdate
   samba python3-aiosmtpd snmpd snmp
-  nftables libcap2-bin iputils-ping traceroute
+  nftables libcap2-bin iputils-ping traceroute man-db
   clang libclang-rt-14-dev
 )
 missing=()

@@ -1,52 +1,68 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliOutput.h"
+#include "icmp/IcmpInput.h"
 
 namespace cli {
+namespace {
+
+QString Given(const TParsedCommand &parsed, const char *longName) {
+    return parsed.WrittenAs(longName) + QLatin1Char(' ') + parsed.Value(longName);
+}
+
+} // namespace
 
 int UsageError(const QString &message) {
     PrintError(message);
     return ExitUsage;
 }
 
-QString ReadPortAndTimeout(const QString &portText, const QString &timeoutText, int *port, int *timeoutMs) {
+bool ReadNumber(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, qint64 *value,
+                QString *refusal) {
     bool ok = false;
-    *port = portText.trimmed().toInt(&ok);
-    if (!ok || *port < 1 || *port > 65535)
-        return QStringLiteral("Error : port must be a whole number from 1 to 65535");
-    *timeoutMs = timeoutText.trimmed().toInt(&ok);
-    if (!ok || *timeoutMs < 1)
-        return QStringLiteral("Error : time-out must be a whole number of milliseconds, at least 1");
-    return QString();
+    const qint64 number = parsed.Value(longName).trimmed().toLongLong(&ok);
+    if (ok && number >= min && number <= max) {
+        *value = number;
+        return true;
+    }
+    *refusal = Given(parsed, longName) + QStringLiteral(": must be a whole number from ") +
+               QString::number(min) + QStringLiteral(" to ") + QString::number(max);
+    return false;
 }
 
-int ParseCommand(QCommandLineParser &parser, const QStringList &arguments, int minPositional,
-                 int maxPositional) {
-    const QCommandLineOption help = parser.addHelpOption();
-    if (!parser.parse(arguments))
-        return UsageError(QStringLiteral("Error : ") + parser.errorText() +
-                          QStringLiteral("\nTry 'quorvix ") + arguments.value(1) +
-                          QStringLiteral(" --help'."));
-    if (parser.isSet(help)) {
-        // The usage line names the program as it was started; it is quorvix.
-        QString text = parser.helpText();
-        const QString started = QStringLiteral("Usage: ") + arguments.value(0) + QLatin1Char(' ');
-        if (text.startsWith(started))
-            text.replace(0, started.size(), QStringLiteral("Usage: quorvix "));
-        PrintBytes(text.toUtf8());
-        return ExitDone;
+bool ReadNumber(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, int *value,
+                QString *refusal) {
+    qint64 number = 0;
+    if (!ReadNumber(parsed, longName, min, max, &number, refusal))
+        return false;
+    *value = int(number);
+    return true;
+}
+
+bool ReadIcmpNumber(const TParsedCommand &parsed, const char *longName, const TIcmpField &field, int *value,
+                    QString *refusal) {
+    QString message;
+    const std::optional<int> number = CheckIcmpNumber(parsed.Value(longName), field, &message);
+    if (!number) {
+        *refusal = Given(parsed, longName) + QStringLiteral(": ") + message;
+        return false;
     }
-    // The first positional argument is the subcommand itself.
-    const QStringList given = parser.positionalArguments().mid(1);
-    const QString retry =
-        QStringLiteral("\nTry 'quorvix ") + arguments.value(1) + QStringLiteral(" --help'.");
-    const qsizetype count = given.size();
-    if (count < minPositional)
-        return UsageError(QStringLiteral("Error : missing argument") + retry);
-    if (count > maxPositional)
-        return UsageError(QStringLiteral("Error : unexpected argument '") + given.at(maxPositional) +
-                          QStringLiteral("'") + retry);
-    return -1;
+    *value = *number;
+    return true;
+}
+
+bool ReadMilliseconds(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, int *value,
+                      QString *refusal) {
+    qint64 ms = 0;
+    if (!ReadDuration(parsed, longName, &ms, refusal))
+        return false;
+    if (ms < min || ms > max) {
+        *refusal = Given(parsed, longName) + QStringLiteral(": must be from ") + QString::number(min) +
+                   QStringLiteral(" ms to ") + QString::number(max) + QStringLiteral(" ms");
+        return false;
+    }
+    *value = int(ms);
+    return true;
 }
 
 } // namespace cli

@@ -1,22 +1,28 @@
 #pragma once
 
-#include <QCommandLineParser>
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
+#include <QString>
+
+struct TIcmpField;
+
+// What the commands share in reading their arguments.
 namespace cli {
-
-// Parses the program's arguments (the subcommand first among the positional
-// ones, declared by the caller so that the usage line names it) with --help
-// added; the counts are of the positional arguments after the subcommand: returns -1 when the command is to
-// run, else the exit status (0 after --help, 2 after a usage error, told on standard error).
-int ParseCommand(QCommandLineParser &parser, const QStringList &arguments, int minPositional,
-                 int maxPositional);
-
-// Reads a server's port (1-65535) and a time-out in milliseconds (at least
-// 1); on failure returns the refusal text.
-QString ReadPortAndTimeout(const QString &portText, const QString &timeoutText, int *port, int *timeoutMs);
 
 // A usage error: the message on standard error, and the status to exit with.
 int UsageError(const QString &message);
+
+// The whole number of the option (its default when not given) from `min` to
+// `max`; on failure `refusal` names the option, its value and the range.
+bool ReadNumber(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, qint64 *value,
+                QString *refusal);
+bool ReadNumber(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, int *value,
+                QString *refusal);
+// The same within one of the ICMP tools' fields, with the field's words.
+bool ReadIcmpNumber(const TParsedCommand &parsed, const char *longName, const TIcmpField &field, int *value,
+                    QString *refusal);
+// A duration in milliseconds from `min` to `max` (ReadDuration, then the range).
+bool ReadMilliseconds(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, int *value,
+                      QString *refusal);
 
 } // namespace cli

@@ -5,12 +5,15 @@
 #include "cli/CommandLine.h"
 #include "cli/Interrupt.h"
 #include "dns/Dnsquery.h"
+#include "net/Wsocket.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 namespace cli {
 namespace {
@@ -81,47 +84,51 @@ void PrintAnswer(const TAnswerRow &row, bool json) {
               QLatin1Char(' ') + QString::number(row.Ttl).leftJustified(8) + QLatin1Char(' ') + value);
 }
 
+// The response code's name (RFC 1035 4.1.1, RFC 6895 2.3).
+QString RcodeName(int rcode) {
+    static const char *const names[] = {"NOERROR",  "FORMERR", "SERVFAIL", "NXDOMAIN", "NOTIMP", "REFUSED",
+                                        "YXDOMAIN", "YXRRSET", "NXRRSET",  "NOTAUTH",  "NOTZONE"};
+    if (rcode >= 0 && rcode < int(std::size(names)))
+        return QLatin1String(names[rcode]);
+    return QStringLiteral("RCODE") + QString::number(rcode);
+}
+
 } // namespace
 
-int RunDns(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Asks a DNS server one question and prints its answers."));
-    parser.addPositionalArgument(QStringLiteral("dns"), QString(), QStringLiteral("dns"));
-    parser.addPositionalArgument(QStringLiteral("name"),
-                                 QStringLiteral("Host name (A, MX) or address (PTR) to ask about."));
-    const QCommandLineOption type({QStringLiteral("t"), QStringLiteral("type")},
-                                  QStringLiteral("Query type: A, MX or PTR (default A)."),
-                                  QStringLiteral("type"), QStringLiteral("A"));
-    const QCommandLineOption server({QStringLiteral("s"), QStringLiteral("server")},
-                                    QStringLiteral("DNS server (default: the system's first)."),
-                                    QStringLiteral("host"));
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
-                                  QStringLiteral("Port of the DNS server (default 53)."),
-                                  QStringLiteral("port"), QStringLiteral("53"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Milliseconds to wait for the answer (default 2000)."),
-                                     QStringLiteral("ms"), QString::number(DefaultTimeoutMs));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({type, server, port, timeout, json});
-    if (const int status = ParseCommand(parser, arguments, 1, 1); status >= 0)
-        return status;
-
-    const QString kind = parser.value(type).trimmed().toUpper();
+int RunDns(const TParsedCommand &parsed) {
+    // dig's form: NAME @SERVER.
+    QString name = parsed.Arguments().at(0).trimmed();
+    QString atServer;
+    if (parsed.Arguments().size() > 1) {
+        atServer = parsed.Arguments().at(1).trimmed();
+        if (name.startsWith(QLatin1Char('@')))
+            std::swap(name, atServer);
+        if (!atServer.startsWith(QLatin1Char('@')))
+            return UsageError(QStringLiteral("unexpected argument '") + parsed.Arguments().at(1) +
+                              QStringLiteral("' (a server is written @SERVER)"));
+        atServer.remove(0, 1);
+        if (parsed.IsSet("server"))
+            return UsageError(QStringLiteral("give the server once: @SERVER or ") +
+                              parsed.WrittenAs("server"));
+    }
+    const QString kind =
+        parsed.IsSet("reverse") ? QStringLiteral("PTR") : parsed.Value("type").trimmed().toUpper();
     if (kind != QLatin1String("A") && kind != QLatin1String("MX") && kind != QLatin1String("PTR"))
-        return UsageError(QStringLiteral("Error : query type must be A, MX or PTR"));
+        return UsageError(parsed.WrittenAs("type") + QLatin1Char(' ') + parsed.Value("type") +
+                          QStringLiteral(": the query type must be A, MX or PTR"));
     // The tab's checks, in its order and words: a blank box is an empty one.
-    const QString dnsServer = (parser.isSet(server) ? parser.value(server) : GetLocalDNSServer()).trimmed();
+    const QString dnsServer = !atServer.isEmpty()      ? atServer
+                              : parsed.IsSet("server") ? parsed.Value("server").trimmed()
+                                                       : GetLocalDNSServer().trimmed();
     if (dnsServer.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a DNS server"));
-    const QString name = parser.positionalArguments().at(1).trimmed();
+        return UsageError(QStringLiteral("you must enter a DNS server"));
     if (name.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a Host Name or a IP"));
+        return UsageError(QStringLiteral("you must enter a Host Name or a IP"));
     int portNumber = 0;
     int timeoutMs = 0;
-    if (const QString refusal =
-            ReadPortAndTimeout(parser.value(port), parser.value(timeout), &portNumber, &timeoutMs);
-        !refusal.isEmpty())
+    QString refusal;
+    if (!ReadNumber(parsed, "port", 1, 65535, &portNumber, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &timeoutMs, &refusal))
         return UsageError(refusal);
 
     TDnsQuery query;
@@ -156,31 +163,48 @@ int RunDns(const QStringList &arguments) {
         loop.exec();
     query.OnRequestDone = nullptr;
 
-    const bool asJson = parser.isSet(json);
+    const bool asJson = parsed.Json();
     const bool interrupted = !done && InterruptRequested();
+    const bool answered = done && error == 0;
     QString statusText;
     QList<TAnswerRow> rows;
-    if (interrupted)
+    if (interrupted) {
         statusText = QStringLiteral("Stopped");
-    else if (!done)
+    } else if (!done) {
         statusText = QStringLiteral("No answer from DNS server ") + dnsServer + QStringLiteral(" within ") +
                      QString::number(timeoutMs) + QStringLiteral(" ms");
-    else if (error != 0)
-        statusText = dns::NotFoundText(error, query.ErrorText());
-    else
-        statusText = query.ResponseProblems();
-    if (done && error == 0) {
-        if (!asJson)
+    } else if (error != 0) {
+        const QString reason = query.ErrorText().isEmpty() ? WSocketErrorDesc(error) : query.ErrorText();
+        statusText = QStringLiteral("No answer from DNS server ") + dnsServer + QStringLiteral(": ") +
+                     reason + QStringLiteral(" (error ") + QString::number(error) + QLatin1Char(')');
+    }
+    if (answered) {
+        if (!asJson && query.AnswerCount() > 0)
             PrintLine(QStringLiteral("NAME").leftJustified(32) + QStringLiteral(" TYPE  TTL      VALUE"));
         for (int i = 0; i < query.AnswerCount(); ++i) {
             rows << AnswerRow(query, i);
             PrintAnswer(rows.last(), asJson);
         }
     }
-    const bool answered =
-        done && error == 0 && query.ResponseCode() == 0 &&
-        std::any_of(rows.cbegin(), rows.cend(), [](const TAnswerRow &r) { return !r.Malformed; });
-    const int status = interrupted ? ExitInterrupted : answered ? ExitDone : ExitNoResult;
+    const quint16 wanted = kind == QLatin1String("A")    ? dns::TypeA
+                           : kind == QLatin1String("MX") ? dns::TypeMX
+                                                         : dns::TypePTR;
+    const bool found = answered && query.ResponseCode() == 0 &&
+                       std::any_of(rows.cbegin(), rows.cend(), [wanted](const TAnswerRow &r) {
+                           return !r.Malformed && r.Type == wanted;
+                       });
+    if (answered) {
+        // The response code by name, then what else is wrong with the answer.
+        QStringList words{RcodeName(query.ResponseCode())};
+        if (query.ResponseCode() == 0 && !found)
+            words << QStringLiteral("no ") + kind + QStringLiteral(" record");
+        if (query.Truncation())
+            words << QStringLiteral("truncated answer (TC): only the records that fitted are shown");
+        if (const QString problems = query.ResponseProblems(); !problems.isEmpty())
+            words << problems;
+        statusText = words.join(QStringLiteral(", "));
+    }
+    const int status = interrupted ? ExitInterrupted : found ? ExitDone : ExitNoResult;
     if (asJson) {
         QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
                             {QStringLiteral("command"), QStringLiteral("dns")},
@@ -190,7 +214,7 @@ int RunDns(const QStringList &arguments) {
                             {QStringLiteral("status"), statusText},
                             {QStringLiteral("interrupted"), interrupted},
                             {QStringLiteral("exit"), status}};
-        if (done && error == 0) {
+        if (answered) {
             summary.insert(QStringLiteral("id"), query.ID());
             summary.insert(QStringLiteral("rcode"), query.ResponseCode());
             summary.insert(QStringLiteral("authoritative"), query.Authoritative());
@@ -199,12 +223,12 @@ int RunDns(const QStringList &arguments) {
             summary.insert(QStringLiteral("answers"), query.AnswerCount());
         }
         PrintJson(summary);
-    } else {
-        if (done && error == 0 && query.ResponseCode() != 0)
-            PrintError(QStringLiteral("Response code ") + QString::number(query.ResponseCode()));
-        if (!statusText.isEmpty())
-            PrintError(statusText);
+    } else if (answered) {
+        // As dig's status line: the words on standard output with the answer.
+        PrintLine(QStringLiteral("Status: ") + statusText);
     }
+    if (!answered && !statusText.isEmpty() && !interrupted)
+        PrintError(statusText);
     return status;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
 // quorvix dns NAME [--type A|MX|PTR] [--server HOST]: one question to a DNS
 // server, its answers. Returns the exit status.
-int RunDns(const QStringList &arguments);
+int RunDns(const TParsedCommand &parsed);
 
 } // namespace cli

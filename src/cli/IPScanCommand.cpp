@@ -10,9 +10,12 @@
 #include "icmp/IcmpInput.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <mutex>
 
 namespace cli {
@@ -22,19 +25,17 @@ const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
 
 struct TLiveHost {
     QString Address;
-    int Msecs = 0;
+    qint64 Micros = 0;
     // Null until the lookup ends; empty when it failed.
     QString Name;
 };
 
-// What an IP scan prints while it runs. Probe ends come from the probing
-// threads (one at a time), the rest from the scan's own thread: one lock.
+// What an IP scan prints while it runs: each host as it answers, then each
+// name as its lookup ends. Probe ends come from the probing threads (one at
+// a time), the rest from the scan's own thread: one lock.
 class TIPScanPrinter final : public TIPScanReport {
 public:
-    TIPScanPrinter(bool json, const std::vector<TIPScanRange> &ranges)
-        : m_json(json), m_progress(StderrIsTerminal()), m_handedOut(ranges.size(), 0) {
-        for (const TIPScanRange &range : ranges)
-            m_from.push_back(range.From);
+    TIPScanPrinter(bool json, bool names) : m_json(json), m_names(names), m_progress(StderrIsTerminal()) {
         m_clock.start();
     }
 
@@ -54,20 +55,22 @@ public:
         m_lookups = percent;
         ShowProgress();
     }
-    // "Position" is the next position to probe: what was handed out so far.
-    void SetRangeCell(int row, TIPScanRangeCell cell, const QString &text) override {
+    void SetRangeCell(int, TIPScanRangeCell, const QString &) override {}
+    void Replied(const TIPScanProbe &probe) override {
         std::lock_guard lock(m_mutex);
-        if (cell == TIPScanRangeCell::Position && !text.isEmpty() && size_t(row) < m_handedOut.size())
-            m_handedOut[size_t(row)] = text.toLongLong() - m_from[size_t(row)];
-    }
-    void AddResult(const QString &address, const QString &msecs, const QString &) override {
-        std::lock_guard lock(m_mutex);
-        m_hosts.push_back({address, msecs.toInt(), QString()});
-        if (m_json)
+        m_hosts.push_back({probe.Address, probe.RoundTripUs, QString()});
+        if (m_json) {
             PrintJson({{QStringLiteral("type"), QStringLiteral("host")},
-                       {QStringLiteral("address"), address},
-                       {QStringLiteral("ms"), msecs.toInt()}});
+                       {QStringLiteral("address"), probe.Address},
+                       {QStringLiteral("time_ms"), Milliseconds(probe.RoundTripUs)}});
+            return;
+        }
+        if (m_hosts.size() == 1)
+            PrintLine(QStringLiteral("ADDRESS").leftJustified(16) + QStringLiteral("TIME"));
+        PrintLine(probe.Address.leftJustified(16) + MillisecondsText(probe.RoundTripUs) +
+                  QStringLiteral(" ms"));
     }
+    void AddResult(const QString &, const QString &, const QString &) override {}
     void SetResultName(int row, const QString &text) override {
         std::lock_guard lock(m_mutex);
         if (text == WaitingForName || row < 0 || size_t(row) >= m_hosts.size())
@@ -75,12 +78,27 @@ public:
         TLiveHost &host = m_hosts[size_t(row)];
         // Empty, not null: the lookup ended without a name.
         host.Name = text.isNull() ? QStringLiteral("") : text;
-        if (m_json)
+        if (m_json) {
             PrintJson({{QStringLiteral("type"), QStringLiteral("name")},
                        {QStringLiteral("address"), host.Address},
                        {QStringLiteral("name"), host.Name}});
+            return;
+        }
+        if (host.Name.isEmpty())
+            return;
+        if (!m_namesShown) {
+            m_namesShown = true;
+            PrintLine(QStringLiteral("ADDRESS").leftJustified(16) + QStringLiteral("NAME"));
+        }
+        PrintLine(host.Address.leftJustified(16) + Printable(host.Name));
     }
-    void StartProbe(const QString &address) override { OnProbe(address); }
+    void StartProbe(const QString &address) override {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_handedOut;
+        }
+        OnProbe(address);
+    }
 
     void EndProgress() {
         if (m_progress)
@@ -88,13 +106,9 @@ public:
     }
 
     std::vector<TLiveHost> Hosts() const { return m_hosts; }
+    // The engine's last status: empty after a whole sweep, else why it ended.
     QString StatusText() const { return m_status; }
-    qint64 HandedOut() const {
-        qint64 sum = 0;
-        for (const qint64 count : m_handedOut)
-            sum += count;
-        return sum;
-    }
+    qint64 HandedOut() const { return m_handedOut; }
     double Seconds() const { return m_clock.elapsed() / 1000.0; }
 
 private:
@@ -105,16 +119,17 @@ private:
         m_lastProgress.start();
         PrintProgress(QStringLiteral("sweep ") + QString::number(m_sweep) + QStringLiteral("%, ") +
                       QString::number(m_hosts.size()) + QStringLiteral(" live") +
-                      (m_lookups > 0
+                      (m_names && m_lookups > 0
                            ? QStringLiteral(", names ") + QString::number(m_lookups) + QLatin1Char('%')
                            : QString()));
     }
 
     std::mutex m_mutex;
     bool m_json;
+    bool m_names;
     bool m_progress;
-    std::vector<qint64> m_from;
-    std::vector<qint64> m_handedOut;
+    bool m_namesShown = false;
+    qint64 m_handedOut = 0;
     std::vector<TLiveHost> m_hosts;
     QString m_status;
     int m_sweep = 0;
@@ -127,101 +142,129 @@ QJsonValue NameValue(const TLiveHost &host) {
     return host.Name.isNull() ? QJsonValue() : QJsonValue(host.Name);
 }
 
-QJsonArray AddressArray(const QStringList &addresses) {
-    return QJsonArray::fromStringList(addresses);
-}
-
 QString AddressList(const QStringList &addresses) {
     return addresses.isEmpty() ? QStringLiteral("none") : addresses.join(QStringLiteral(", "));
 }
 
+// Targets of a file, one a line; blank lines and # comments are skipped; "-"
+// is standard input.
+QString ReadTargetFile(const QString &path, QStringList *targets) {
+    QFile file(path);
+    const bool open = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
+                                                 : file.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (!open)
+        return QStringLiteral("cannot read '") + path + QStringLiteral("': ") + file.errorString();
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(4096)).section(QLatin1Char('#'), 0, 0).trimmed();
+        for (const QString &target : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            targets->append(target);
+    }
+    return QString();
+}
+
+// The blocks of the targets, names looked up; on failure the refusal and the
+// exit status (2, or 130 when Ctrl-C ended a lookup).
+int ReadTargets(const QStringList &targets, std::vector<TIPScanBlock> *blocks, QString *refusal) {
+    for (const QString &text : targets) {
+        TIPScanBlock block;
+        TTargetKind kind = TTargetKind::Block;
+        if (const QString problem = ParseIPScanTarget(text, &block, &kind); !problem.isEmpty()) {
+            *refusal = problem;
+            return ExitUsage;
+        }
+        if (kind == TTargetKind::Name) {
+            QString address;
+            const TIcmpTarget found = ResolveIcmpHost(text.trimmed(), &address);
+            if (found == TIcmpTarget::Interrupted)
+                return ExitInterrupted;
+            const std::optional<quint32> value = AddressNumber(address);
+            if (found == TIcmpTarget::NotFound || !value) {
+                *refusal = QStringLiteral("Host '") + text.trimmed() + QStringLiteral("' not found");
+                return ExitUsage;
+            }
+            block = {*value, *value};
+        }
+        blocks->push_back(block);
+    }
+    return ExitDone;
+}
+
 } // namespace
 
-int RunIPScan(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Sends an ICMP echo to every address of the ranges and lists the hosts that answered, with the "
-        "names their addresses have (reverse lookups), as the IP Scan tab does."));
-    parser.addPositionalArgument(QStringLiteral("ipscan"), QString(), QStringLiteral("ipscan"));
-    parser.addPositionalArgument(
-        QStringLiteral("ranges"),
-        QStringLiteral("Addresses to sweep, one range each: 198.51.100.7, 198.51.100.1-198.51.100.254, "
-                       "198.51.100.1-254, or 198.51.100.0/24 (/16, /8: host octets 1 to 254). Host "
-                       "octets go from 0 to 254."),
-        QStringLiteral("range..."));
-    const QCommandLineOption size = EchoSizeOption();
-    const QCommandLineOption timeout = EchoTimeoutOption();
-    const QCommandLineOption threads(
-        QStringLiteral("threads"),
-        QStringLiteral("Simultaneous ping threads: n + 1 echoes out at once (default 1; 254 sweeps a class "
-                       "C at once)."),
-        QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption lookups(QStringLiteral("lookups"),
-                                     QStringLiteral("Simultaneous DNS lookups: n + 1 at once (default 1)."),
-                                     QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption noDns(QStringLiteral("no-dns"),
-                                   QStringLiteral("Do not look up the names of the hosts that answered."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    const QCommandLineOption compare(
-        QStringLiteral("compare"),
-        QStringLiteral("Also tell which hosts came up and which went away since an earlier --json ipscan."),
-        QStringLiteral("file"));
-    parser.addOptions({size, timeout, threads, lookups, noDns, json, compare});
-    if (const int status = ParseCommand(parser, arguments, 1, 1000); status >= 0)
-        return status;
-
+int RunIPScan(const TParsedCommand &parsed) {
     // Every check before the first echo.
-    std::vector<TIPScanRange> ranges;
-    for (const QString &text : parser.positionalArguments().mid(1)) {
-        TIPScanRange range;
-        if (const QString refusal = ParseIPScanRange(text, &range); !refusal.isEmpty())
-            return UsageError(refusal);
-        ranges.push_back(range);
-    }
+    QStringList targets = parsed.Arguments();
+    if (parsed.IsSet("file"))
+        if (const QString reason = ReadTargetFile(parsed.Value("file"), &targets); !reason.isEmpty())
+            return UsageError(reason);
+    if (targets.isEmpty())
+        return UsageError(QStringLiteral("no target: give addresses, ranges, blocks or names, or --file"));
     TIPScanSettings settings;
     QString refusal;
-    if (!ReadIcmpOption(parser, size, IcmpSizeField, &settings.PingSize, &refusal) ||
-        !ReadIcmpOption(parser, timeout, IcmpTimeoutField, &settings.PingTimeOut, &refusal) ||
-        !ReadIcmpOption(parser, threads, IPScanThreadsField, &settings.NBSimulThread, &refusal) ||
-        !ReadIcmpOption(parser, lookups, IPScanLookupsField, &settings.NBSimulConnection, &refusal))
+    qint64 most = 0;
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
+        !ReadIcmpNumber(parsed, "threads", IPScanThreadsField, &settings.NBSimulThread, &refusal) ||
+        !ReadIcmpNumber(parsed, "lookups", IPScanLookupsField, &settings.NBSimulConnection, &refusal) ||
+        !ReadNumber(parsed, "max-addresses", 1, qint64(1) << 32, &most, &refusal))
         return UsageError(refusal);
-    settings.ReverseLookups = !parser.isSet(noDns);
+    settings.ReverseLookups = !parsed.IsSet("no-dns");
     TEarlierIPScan earlier;
-    const bool comparing = parser.isSet(compare);
+    const bool comparing = parsed.IsSet("compare");
     if (comparing)
-        if (const QString reason = ReadEarlierIPScan(parser.value(compare), &earlier); !reason.isEmpty())
+        if (const QString reason = ReadEarlierIPScan(parsed.Value("compare"), &earlier); !reason.isEmpty())
             return UsageError(reason);
+    std::vector<TIPScanBlock> blocks;
+    if (const int status = ReadTargets(targets, &blocks, &refusal); status != ExitDone) {
+        if (!refusal.isEmpty())
+            PrintError(refusal);
+        return status;
+    }
+    // Overlapping targets are swept once.
+    std::sort(blocks.begin(), blocks.end(),
+              [](const TIPScanBlock &a, const TIPScanBlock &b) { return a.First < b.First; });
+    std::vector<TIPScanBlock> merged;
+    for (const TIPScanBlock &block : blocks) {
+        if (!merged.empty() && qint64(block.First) <= qint64(merged.back().Last) + 1)
+            merged.back().Last = std::max(merged.back().Last, block.Last);
+        else
+            merged.push_back(block);
+    }
+    blocks = std::move(merged);
+    qint64 addresses = 0;
+    for (const TIPScanBlock &block : blocks)
+        addresses += qint64(block.Last) - block.First + 1;
+    if (addresses > most)
+        return UsageError(QString::number(addresses) + QStringLiteral(" addresses to sweep, more than ") +
+                          QString::number(most) + QStringLiteral(" (raise --max-addresses to sweep them)"));
 
-    const bool asJson = parser.isSet(json);
-    TIPScanPrinter printer(asJson, ranges);
+    const bool asJson = parsed.Json();
+    TIPScanPrinter printer(asJson, settings.ReverseLookups);
     TIPScan scan(printer);
     {
         TProbePool probes(settings, settings.NBSimulThread + 1,
                           [&scan](const TIPScanProbe &probe) { scan.ProbeDone(probe); });
         printer.OnProbe = [&probes](const QString &address) { probes.Start(address); };
-        scan.Run(settings, ranges, {}, [] { return InterruptRequested(); });
+        scan.Run(settings, blocks, [] { return InterruptRequested(); });
     }
     printer.EndProgress();
 
     const bool interrupted = InterruptRequested();
     std::vector<TLiveHost> hosts = printer.Hosts();
     std::sort(hosts.begin(), hosts.end(), [](const TLiveHost &a, const TLiveHost &b) {
-        return AddressValue(a.Address) < AddressValue(b.Address);
+        return AddressNumber(a.Address).value_or(0) < AddressNumber(b.Address).value_or(0);
     });
     QSet<QString> live;
     for (const TLiveHost &host : hosts)
         live.insert(host.Address);
     // An interrupted sweep did not probe every address: what it left is unknown.
     const bool compared = comparing && !interrupted;
-    const THostChanges changes = compared ? CompareIPScans(earlier, ranges, live) : THostChanges();
+    const THostChanges changes = compared ? CompareIPScans(earlier, blocks, live) : THostChanges();
     // A sweep that could send no echo ends with the reason as its status; one
     // that ran to its end, with an empty status.
     const QString failure = interrupted ? QString() : printer.StatusText();
     const int status = interrupted ? ExitInterrupted : hosts.empty() ? ExitNoResult : ExitDone;
 
-    qint64 addresses = 0;
-    for (const TIPScanRange &range : ranges)
-        addresses += range.To - range.From + 1;
     if (asJson) {
         for (const QString &address : changes.CameUp)
             PrintJson({{QStringLiteral("type"), QStringLiteral("change")},
@@ -232,12 +275,12 @@ int RunIPScan(const QStringList &arguments) {
                        {QStringLiteral("address"), address},
                        {QStringLiteral("change"), QStringLiteral("went_away")}});
         QJsonArray rangeArray, hostArray;
-        for (const TIPScanRange &range : ranges)
-            rangeArray.append(QJsonObject{{QStringLiteral("first"), FirstAddress(range)},
-                                          {QStringLiteral("last"), LastAddress(range)}});
+        for (const TIPScanBlock &block : blocks)
+            rangeArray.append(QJsonObject{{QStringLiteral("first"), AddressText(block.First)},
+                                          {QStringLiteral("last"), AddressText(block.Last)}});
         for (const TLiveHost &host : hosts)
             hostArray.append(QJsonObject{{QStringLiteral("address"), host.Address},
-                                         {QStringLiteral("ms"), host.Msecs},
+                                         {QStringLiteral("time_ms"), Milliseconds(host.Micros)},
                                          {QStringLiteral("name"), NameValue(host)}});
         QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
                             {QStringLiteral("command"), QStringLiteral("ipscan")},
@@ -256,20 +299,11 @@ int RunIPScan(const QStringList &arguments) {
                             {QStringLiteral("interrupted"), interrupted},
                             {QStringLiteral("exit"), status}};
         if (compared) {
-            summary.insert(QStringLiteral("came_up"), AddressArray(changes.CameUp));
-            summary.insert(QStringLiteral("went_away"), AddressArray(changes.WentAway));
+            summary.insert(QStringLiteral("came_up"), QJsonArray::fromStringList(changes.CameUp));
+            summary.insert(QStringLiteral("went_away"), QJsonArray::fromStringList(changes.WentAway));
         }
         PrintJson(summary);
     } else {
-        // Aligned columns; a row without a name ends after its time.
-        const auto row = [](const QString &address, const QString &msecs, const QString &name) -> QString {
-            return address.leftJustified(16) + (name.isEmpty() ? msecs : msecs.leftJustified(7) + name);
-        };
-        if (!hosts.empty())
-            PrintLine(row(QStringLiteral("ADDRESS"), QStringLiteral("MSECS"),
-                          settings.ReverseLookups ? QStringLiteral("NAME") : QString()));
-        for (const TLiveHost &host : hosts)
-            PrintLine(row(host.Address, QString::number(host.Msecs), Printable(host.Name)));
         PrintLine(QString::number(hosts.size()) + QStringLiteral(" live of ") +
                   QString::number(printer.HandedOut()) + QStringLiteral(" addresses probed in ") +
                   QString::number(printer.Seconds(), 'f', 2) + QStringLiteral(" s") +

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
 // quorvix ipscan RANGE...: the IP Scan tool's sweep and reverse lookups.
 // Returns the exit status.
-int RunIPScan(const QStringList &arguments);
+int RunIPScan(const TParsedCommand &parsed);
 
 } // namespace cli

@@ -1,14 +1,9 @@
 #include "cli/IPScanRanges.h"
 
-#include "icmp/IPScanRange.h"
-
 #include <QList>
 #include <QRegularExpression>
-#include <QStringList>
 
 #include <algorithm>
-
-using namespace qvx::ipscan;
 
 namespace cli {
 namespace {
@@ -20,134 +15,111 @@ bool SplitOctets(const QString &text, QList<int> *octets) {
     if (!shape.match(text).hasMatch())
         return false;
     octets->clear();
-    for (const QString &part : text.split(QLatin1Char('.')))
-        octets->append(OctetValue(part));
+    for (const QString &part : text.split(QLatin1Char('.'))) {
+        const int value = part.toInt();
+        octets->append(value <= 255 ? value : -1);
+    }
     return true;
 }
 
-QString Refusal(const QString &text, const QString &why) {
-    return QStringLiteral("Error : '") + text + QStringLiteral("': ") + why;
-}
-
-QString NotARange(const QString &text) {
-    return QStringLiteral("Error : '") + text +
-           QStringLiteral("' is not an address or a range of addresses (as 198.51.100.1-254 or "
-                          "198.51.100.0/24)");
-}
-
-QString OctetRefusal(const QString &text) {
-    return Refusal(text, QStringLiteral("every octet must be a number from 0 to 255"));
-}
-
-QString HostOctetRefusal(const QString &text, int fixed) {
-    return Refusal(text, QStringLiteral("the host octets of a class ") + ClassLetter(fixed) +
-                             QStringLiteral(" range must be numbers from 0 to 254"));
-}
-
-// The range between two whole addresses, fixing the leading octets they share.
-QString RangeBetween(const QString &text, const QList<int> &first, const QList<int> &last,
-                     TIPScanRange *range) {
-    int fixed = 0;
-    while (fixed < 3 && first[fixed] == last[fixed])
-        ++fixed;
-    if (fixed == 0)
-        return Refusal(text, QStringLiteral("both addresses must share their first octet (a class A range)"));
-    const qint64 from = PositionOf(first.mid(fixed), fixed);
-    const qint64 to = PositionOf(last.mid(fixed), fixed);
-    if (from < 0 || to < 0)
-        return HostOctetRefusal(text, fixed);
-    if (from > to)
-        return Refusal(text, QStringLiteral("the first address is above the last"));
-    TIPScanRange result;
-    for (int i = 0; i < fixed; ++i)
-        result.Prefix += QString::number(first[i]) + QLatin1Char('.');
-    result.FixedOctets = fixed;
-    result.From = from;
-    result.To = to;
-    *range = result;
-    return QString();
-}
-
-// A /8, /16 or /24 block: the class range with host octets from 1 to 254.
-QString ClassBlock(const QString &text, const QString &address, const QString &bits, TIPScanRange *range) {
-    QList<int> octets;
-    if (!SplitOctets(address, &octets) || octets.size() != 4)
-        return NotARange(text);
-    if (octets.contains(-1))
-        return OctetRefusal(text);
-    const int fixed = bits == QLatin1String("8")    ? 1
-                      : bits == QLatin1String("16") ? 2
-                      : bits == QLatin1String("24") ? 3
-                                                    : 0;
-    if (fixed == 0)
-        return Refusal(text, QStringLiteral("only /8, /16 and /24 blocks (classes A, B and C) can be swept"));
-    QList<int> first = octets.mid(0, fixed), last = octets.mid(0, fixed);
-    for (int i = fixed; i < 4; ++i) {
-        first << 1;
-        last << HostOctetMax;
-    }
-    return RangeBetween(text, first, last, range);
-}
-
-} // namespace
-
-QString ParseIPScanRange(const QString &given, TIPScanRange *range) {
-    const QString text = given.trimmed();
-    if (text.isEmpty())
-        return QStringLiteral("Error : you must enter an IP range");
-    if (const qsizetype slash = text.indexOf(QLatin1Char('/')); slash >= 0)
-        return ClassBlock(text, text.left(slash), text.mid(slash + 1), range);
-    const QStringList ends = text.split(QLatin1Char('-'));
-    if (ends.size() > 2)
-        return NotARange(text);
-    QList<int> first, last;
-    if (!SplitOctets(ends[0], &first) || first.size() != 4)
-        return NotARange(text);
-    if (ends.size() == 1) {
-        last = first;
-    } else {
-        // The last address may give only its trailing octets.
-        QList<int> tail;
-        if (!SplitOctets(ends[1], &tail))
-            return NotARange(text);
-        last = first.mid(0, 4 - tail.size()) + tail;
-    }
-    if (first.contains(-1) || last.contains(-1))
-        return OctetRefusal(text);
-    return RangeBetween(text, first, last, range);
-}
-
-QString FirstAddress(const TIPScanRange &range) {
-    return range.Prefix + HostPart(range.From, range.FixedOctets);
-}
-
-QString LastAddress(const TIPScanRange &range) {
-    return range.Prefix + HostPart(range.To, range.FixedOctets);
-}
-
-bool RangeHolds(const TIPScanRange &range, const QString &address) {
-    if (!address.startsWith(range.Prefix))
-        return false;
-    QList<int> host;
-    if (!SplitOctets(address.mid(range.Prefix.size()), &host))
-        return false;
-    const qint64 position = PositionOf(host, range.FixedOctets);
-    return position >= range.From && position <= range.To;
-}
-
-quint32 AddressValue(const QString &address) {
-    QList<int> octets;
-    if (!SplitOctets(address, &octets) || octets.size() != 4 || octets.contains(-1))
-        return 0;
+quint32 Combine(const QList<int> &octets) {
     quint32 value = 0;
     for (const int octet : octets)
         value = (value << 8) | quint32(octet);
     return value;
 }
 
+QString Refusal(const QString &text, const QString &why) {
+    return QStringLiteral("'") + text + QStringLiteral("': ") + why;
+}
+
+QString OctetRefusal(const QString &text) {
+    return Refusal(text, QStringLiteral("every octet must be a number from 0 to 255"));
+}
+
+QString ParseBlock(const QString &text, const QString &address, const QString &bits, TIPScanBlock *block) {
+    QList<int> octets;
+    bool ok = false;
+    const int length = bits.toInt(&ok);
+    if (!SplitOctets(address, &octets) || octets.size() != 4 || !ok || bits.startsWith(QLatin1Char('+')))
+        return Refusal(text, QStringLiteral("not a CIDR block (as 198.51.100.0/24)"));
+    if (octets.contains(-1))
+        return OctetRefusal(text);
+    if (length < 0 || length > 32)
+        return Refusal(text, QStringLiteral("the prefix length must be from 0 to 32"));
+    const quint32 mask = length == 0 ? 0 : ~quint32(0) << (32 - length);
+    const quint32 network = Combine(octets) & mask;
+    const quint32 broadcast = network | ~mask;
+    // RFC 3021: both addresses of a /31 are hosts; a /32 is the one host.
+    *block = length >= 31 ? TIPScanBlock{network, broadcast} : TIPScanBlock{network + 1, broadcast - 1};
+    return QString();
+}
+
+} // namespace
+
+QString ParseIPScanTarget(const QString &given, TIPScanBlock *block, TTargetKind *kind) {
+    const QString text = given.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("an empty target: give an address, a range, a block or a name");
+    *kind = TTargetKind::Block;
+    if (const qsizetype slash = text.indexOf(QLatin1Char('/')); slash >= 0)
+        return ParseBlock(text, text.left(slash), text.mid(slash + 1), block);
+    const QStringList ends = text.split(QLatin1Char('-'));
+    QList<int> first, last;
+    if (!SplitOctets(ends[0], &first) || first.size() != 4 || ends.size() > 2) {
+        // Not an address: a host name, when it may be one.
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_.-]*[A-Za-z0-9_.])?$"));
+        static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9.-]+$"));
+        if (name.match(text).hasMatch() && !digitsAndDots.match(text).hasMatch()) {
+            *kind = TTargetKind::Name;
+            return QString();
+        }
+        return Refusal(text,
+                       QStringLiteral("not an address, a range (198.51.100.1-20), a block (198.51.100.0/24) "
+                                      "or a host name"));
+    }
+    if (ends.size() == 1) {
+        last = first;
+    } else {
+        // The last address may give only its trailing octets.
+        QList<int> tail;
+        if (!SplitOctets(ends[1], &tail))
+            return Refusal(text, QStringLiteral("the end of the range is not an address or its last octets"));
+        last = first.mid(0, 4 - tail.size()) + tail;
+    }
+    if (first.contains(-1) || last.contains(-1))
+        return OctetRefusal(text);
+    const quint32 from = Combine(first), to = Combine(last);
+    if (from > to)
+        return Refusal(text, QStringLiteral("the range is backwards (its first address is above its last)"));
+    *block = {from, to};
+    return QString();
+}
+
+QString AddressText(quint32 value) {
+    return QString::number(value >> 24) + QLatin1Char('.') + QString::number((value >> 16) & 0xff) +
+           QLatin1Char('.') + QString::number((value >> 8) & 0xff) + QLatin1Char('.') +
+           QString::number(value & 0xff);
+}
+
+std::optional<quint32> AddressNumber(const QString &address) {
+    QList<int> octets;
+    if (!SplitOctets(address, &octets) || octets.size() != 4 || octets.contains(-1))
+        return std::nullopt;
+    return Combine(octets);
+}
+
+bool BlocksHold(const std::vector<TIPScanBlock> &blocks, const QString &address) {
+    const std::optional<quint32> value = AddressNumber(address);
+    return value && std::any_of(blocks.begin(), blocks.end(), [&value](const TIPScanBlock &block) {
+               return *value >= block.First && *value <= block.Last;
+           });
+}
+
 void SortAddresses(QStringList &addresses) {
-    std::sort(addresses.begin(), addresses.end(),
-              [](const QString &a, const QString &b) { return AddressValue(a) < AddressValue(b); });
+    std::sort(addresses.begin(), addresses.end(), [](const QString &a, const QString &b) {
+        return AddressNumber(a).value_or(0) < AddressNumber(b).value_or(0);
+    });
 }
 
 } // namespace cli

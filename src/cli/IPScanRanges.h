@@ -5,30 +5,33 @@
 #include <QString>
 #include <QStringList>
 
-// Address ranges of the IP scan as the command line writes them. The IP Scan
-// tab builds a range from a class (1, 2 or 3 fixed leading octets) and a first
-// and last address; here the class follows from the addresses:
-//   198.51.100.7                   one address (class C)
-//   198.51.100.1-198.51.100.254    the octets both ends share, up to three, are fixed
-//   198.51.100.1-254, 198.51.100.1-101.0
-//                                  the last address's leading octets taken from the first
-//   198.51.100.0/24 (/16, /8)      the range that a click on class C (B, A) gives:
-//                                  host octets from 1 to 254
-// The tab's rules hold: octets are numbers from 0 to 255, host octets stop at
-// 254 (the positions count in base 255), the first address is not above the last.
+#include <optional>
+#include <vector>
+
+// The targets of `quorvix ipscan`, as fping and nmap take them (the IP Scan
+// tab's classes stay in the tab):
+//   198.51.100.7                   one address
+//   198.51.100.0/24, 198.51.100.64/26
+//                                  every host address of the block: its network and
+//                                  broadcast addresses are left out, except in /31 and /32
+//   198.51.100.1-198.51.100.20, 198.51.100.1-20, 198.51.100.250-101.4
+//                                  a range; the last address may give only its trailing
+//                                  octets, the others taken from the first
+// Anything else that may be a host name is one, looked up by the caller.
 namespace cli {
 
-// On failure returns the refusal ("Error : ...") and leaves `range` as it was.
-QString ParseIPScanRange(const QString &text, TIPScanRange *range);
+enum class TTargetKind { Block, Name };
 
-QString FirstAddress(const TIPScanRange &range);
-QString LastAddress(const TIPScanRange &range);
+// On failure returns the refusal, naming the target, and leaves `block` as
+// it was; a name leaves it as it was too.
+QString ParseIPScanTarget(const QString &text, TIPScanBlock *block, TTargetKind *kind);
 
-// Whether the dotted `address` is one that sweeping `range` probes.
-bool RangeHolds(const TIPScanRange &range, const QString &address);
+QString AddressText(quint32 value);
+// The dotted address as a number; nothing when it is not one.
+std::optional<quint32> AddressNumber(const QString &address);
 
-// The dotted address as a number, for ordering (0 when it is not one).
-quint32 AddressValue(const QString &address);
+// Whether sweeping `blocks` probes the dotted `address`.
+bool BlocksHold(const std::vector<TIPScanBlock> &blocks, const QString &address);
 // Sorts dotted addresses in numeric order.
 void SortAddresses(QStringList &addresses);
 

@@ -1,9 +1,9 @@
 #include "cli/IcmpCommand.h"
 
 #include "app/LogCategories.h"
+#include "cli/CliOutput.h"
 #include "cli/Interrupt.h"
 #include "icmp/EventWait.h"
-#include "icmp/IcmpInput.h"
 #include "icmp/RoundTripStatistics.h"
 #include "net/Wsocket.h"
 
@@ -19,41 +19,12 @@ double TwoDecimals(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
+// Milliseconds from microseconds, to the microsecond.
+double ThreeDecimals(double microseconds) {
+    return std::round(microseconds) / 1000.0;
+}
+
 } // namespace
-
-QCommandLineOption EchoSizeOption() {
-    return QCommandLineOption(QStringLiteral("size"),
-                              QStringLiteral("Bytes of data in each echo, 0-65507 (default 56)."),
-                              QStringLiteral("bytes"), QStringLiteral("56"));
-}
-
-QCommandLineOption EchoTimeoutOption() {
-    return QCommandLineOption(QStringLiteral("timeout"),
-                              QStringLiteral("Milliseconds to wait for each reply (default 500)."),
-                              QStringLiteral("ms"), QStringLiteral("500"));
-}
-
-QCommandLineOption EchoTtlOption() {
-    return QCommandLineOption(QStringLiteral("ttl"), QStringLiteral("Time to live, 1-255 (default 64)."),
-                              QStringLiteral("ttl"), QStringLiteral("64"));
-}
-
-QCommandLineOption DontFragmentOption() {
-    return QCommandLineOption(QStringLiteral("dont-fragment"),
-                              QStringLiteral("Set the don't-fragment flag."));
-}
-
-bool ReadIcmpOption(const QCommandLineParser &parser, const QCommandLineOption &option,
-                    const TIcmpField &field, int *value, QString *refusal) {
-    QString message;
-    const std::optional<int> number = CheckIcmpNumber(parser.value(option), field, &message);
-    if (!number) {
-        *refusal = QStringLiteral("Error : ") + message;
-        return false;
-    }
-    *value = *number;
-    return true;
-}
 
 TIcmpTarget ResolveIcmpHost(const QString &host, QString *address) {
     TWSocket lookup;
@@ -97,21 +68,30 @@ QString PercentText(double percent) {
     return QString::number(percent, 'f', 2) + QLatin1Char('%');
 }
 
-QString MillisecondsText(double ms) {
-    return QString::number(ms, 'f', 2);
-}
-
 void AddStatisticsJson(QJsonObject &object, const TRoundTripStatistics &statistics) {
     const bool times = statistics.Received() > 0;
+    const auto time = [times](double microseconds) {
+        return times ? QJsonValue(ThreeDecimals(microseconds)) : QJsonValue();
+    };
     object.insert(QStringLiteral("sent"), statistics.Sent());
     object.insert(QStringLiteral("received"), statistics.Received());
     object.insert(QStringLiteral("loss_percent"), TwoDecimals(statistics.LossPercent()));
-    object.insert(QStringLiteral("min_ms"), times ? QJsonValue(qint64(statistics.Min())) : QJsonValue());
-    object.insert(QStringLiteral("mean_ms"),
-                  times ? QJsonValue(TwoDecimals(statistics.Mean())) : QJsonValue());
-    object.insert(QStringLiteral("max_ms"), times ? QJsonValue(qint64(statistics.Max())) : QJsonValue());
-    object.insert(QStringLiteral("stddev_ms"),
-                  times ? QJsonValue(TwoDecimals(statistics.StandardDeviation())) : QJsonValue());
+    object.insert(QStringLiteral("min_ms"), time(double(statistics.Min())));
+    object.insert(QStringLiteral("mean_ms"), time(statistics.Mean()));
+    object.insert(QStringLiteral("max_ms"), time(double(statistics.Max())));
+    object.insert(QStringLiteral("stddev_ms"), time(statistics.StandardDeviation()));
+}
+
+QString StatisticsText(const TRoundTripStatistics &statistics) {
+    return QStringLiteral("min ") + MillisecondsText(statistics.Min()) + QStringLiteral(" ms, mean ") +
+           MillisecondsText(qRound64(statistics.Mean())) + QStringLiteral(" ms, max ") +
+           MillisecondsText(statistics.Max()) + QStringLiteral(" ms, standard deviation ") +
+           MillisecondsText(qRound64(statistics.StandardDeviation())) + QStringLiteral(" ms");
+}
+
+void AddIcmpKindJson(QJsonObject &object, int type, int code) {
+    object.insert(QStringLiteral("icmp_type"), type < 0 ? QJsonValue() : QJsonValue(type));
+    object.insert(QStringLiteral("icmp_code"), type < 0 ? QJsonValue() : QJsonValue(code));
 }
 
 } // namespace cli

@@ -1,27 +1,12 @@
 #pragma once
 
-#include <QCommandLineParser>
 #include <QJsonObject>
 #include <QString>
 
-struct TIcmpField;
 class TRoundTripStatistics;
 
-// What ping and trace share on the command line.
+// What the ICMP commands share on the command line.
 namespace cli {
-
-// The echo options of ping, ipscan and monitor, with the tabs' defaults:
-// --size (56), --timeout (500 ms), --ttl (64), --dont-fragment.
-QCommandLineOption EchoSizeOption();
-QCommandLineOption EchoTimeoutOption();
-QCommandLineOption EchoTtlOption();
-QCommandLineOption DontFragmentOption();
-
-// The number of `option` (its default when not given) when it lies in the
-// field's range, as the tabs check their edits; otherwise false and the
-// tabs' refusal ("Error : Size (bytes) must be a whole number from 0 to 65507").
-bool ReadIcmpOption(const QCommandLineParser &parser, const QCommandLineOption &option,
-                    const TIcmpField &field, int *value, QString *refusal);
 
 enum class TIcmpTarget { Resolved, NotFound, Interrupted };
 
@@ -37,12 +22,17 @@ QString HostNotFound(const QString &word, const QString &host);
 // was not found.
 QString TargetText(const QString &host, const QString &address);
 
-// "33.33%"; "0.50": milliseconds with two decimals, whatever the locale.
+// "33.33%", whatever the locale.
 QString PercentText(double percent);
-QString MillisecondsText(double ms);
 
-// sent, received, loss_percent, min_ms, mean_ms, max_ms, stddev_ms (the
-// times null while nothing was received), added to `object`.
+// sent, received, loss_percent, min_ms, mean_ms, max_ms, stddev_ms (in ms
+// with microseconds; null while nothing was received), added to `object`;
+// the statistics hold microseconds.
 void AddStatisticsJson(QJsonObject &object, const TRoundTripStatistics &statistics);
+// "min 0.041 ms, mean 0.052 ms, max 0.067 ms, standard deviation 0.011 ms"
+QString StatisticsText(const TRoundTripStatistics &statistics);
+
+// icmp_type and icmp_code (null when nothing came back) added to `object`.
+void AddIcmpKindJson(QJsonObject &object, int type, int code);
 
 } // namespace cli

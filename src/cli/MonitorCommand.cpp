@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace cli {
 namespace {
@@ -138,18 +139,20 @@ private:
             const TMonitorRow &row = m_rows.at(size_t(index));
             if (m_json)
                 PrintJson({{QStringLiteral("type"), QStringLiteral("alert")},
+                           {QStringLiteral("time"), TimeStamp()},
                            {QStringLiteral("round"), round},
                            {QStringLiteral("host"), row.Cell(TPingTrackColumn::Server)},
                            {QStringLiteral("address"), AddressOf(row)},
                            {QStringLiteral("timeouts"), Timeouts(row)},
                            {QStringLiteral("text"), text}});
             else
-                PrintLine(QString::number(round).leftJustified(6) + QStringLiteral("ALERT ") +
-                          Printable(text));
+                PrintLine(TimeStamp() + QLatin1Char(' ') + QString::number(round).leftJustified(6) +
+                          QStringLiteral("ALERT ") + Printable(text));
         }
         m_alerts.clear();
         if (m_json)
             PrintJson({{QStringLiteral("type"), QStringLiteral("round")},
+                       {QStringLiteral("time"), TimeStamp()},
                        {QStringLiteral("round"), round},
                        {QStringLiteral("up"), Count(THostState::Up)},
                        {QStringLiteral("down"), Count(THostState::Down)},
@@ -164,6 +167,7 @@ private:
                                     : row.Cell(TPingTrackColumn::ErrorMessage);
         if (m_json) {
             QJsonObject change{{QStringLiteral("type"), QStringLiteral("change")},
+                               {QStringLiteral("time"), TimeStamp()},
                                {QStringLiteral("round"), round},
                                {QStringLiteral("host"), host},
                                {QStringLiteral("address"), AddressOf(row)},
@@ -173,7 +177,7 @@ private:
                                                                 : QJsonValue(StateName(row.Reported))},
                                {QStringLiteral("timeouts"), Timeouts(row)}};
             if (state == THostState::Up)
-                change.insert(QStringLiteral("ms"),
+                change.insert(QStringLiteral("time_ms"),
                               row.Cell(TPingTrackColumn::Time).section(QLatin1Char(' '), 0, 0).toInt());
             else
                 change.insert(QStringLiteral("message"), message);
@@ -183,11 +187,13 @@ private:
         if (!m_header) {
             m_header = true;
             PrintLine(
+                QStringLiteral("TIME").leftJustified(25) +
                 QStringLiteral("ROUND HOST                             ADDRESS         STATE      TIME      "
                                "MESSAGE"));
         }
-        const QString line = QString::number(round).leftJustified(6) + Printable(host).leftJustified(32) +
-                             QLatin1Char(' ') + AddressOf(row).leftJustified(15) + QLatin1Char(' ') +
+        const QString line = TimeStamp().leftJustified(25) + QString::number(round).leftJustified(6) +
+                             Printable(host).leftJustified(32) + QLatin1Char(' ') +
+                             AddressOf(row).leftJustified(15) + QLatin1Char(' ') +
                              StateName(state).leftJustified(10) + QLatin1Char(' ') +
                              row.Cell(TPingTrackColumn::Time).leftJustified(9) + QLatin1Char(' ') + message;
         PrintLine(line.trimmed());
@@ -218,70 +224,44 @@ QString ReadHostFile(const QString &path, QStringList *hosts) {
 
 } // namespace
 
-int RunMonitor(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Pings every host once per round, one after the other, as the IP Monitor tab does, and prints "
-        "each round's changes: hosts that came up, went down or could not be found. Runs until Ctrl-C, "
-        "or for --rounds rounds."));
-    parser.addPositionalArgument(QStringLiteral("monitor"), QString(), QStringLiteral("monitor"));
-    parser.addPositionalArgument(QStringLiteral("hosts"), QStringLiteral("Host names or addresses to watch."),
-                                 QStringLiteral("[host...]"));
-    const QCommandLineOption file(
-        {QStringLiteral("f"), QStringLiteral("file")},
-        QStringLiteral("Also watch the hosts of a file, one a line (# starts a comment)."),
-        QStringLiteral("file"));
-    const QCommandLineOption size = EchoSizeOption();
-    const QCommandLineOption timeout = EchoTimeoutOption();
-    const QCommandLineOption ttl = EchoTtlOption();
-    const QCommandLineOption dontFragment = DontFragmentOption();
-    const QCommandLineOption rounds(QStringLiteral("rounds"),
-                                    QStringLiteral("Rounds to run (0 or 1: one); without it, until Ctrl-C."),
-                                    QStringLiteral("n"));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-                                   QStringLiteral("Seconds to wait between rounds (default 60)."),
-                                   QStringLiteral("s"), QStringLiteral("60"));
-    const QCommandLineOption alertAfter(
-        QStringLiteral("alert-after"),
-        QStringLiteral("Print an alert each time a host has not answered n more times in a row (default 0: "
-                       "never)."),
-        QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({file, size, timeout, ttl, dontFragment, rounds, delay, alertAfter, json});
-    if (const int status = ParseCommand(parser, arguments, 0, 100000); status >= 0)
-        return status;
-
+int RunMonitor(const TParsedCommand &parsed) {
     // Every check before the first echo.
-    QStringList hosts = parser.positionalArguments().mid(1);
+    QStringList hosts = parsed.Arguments();
     for (QString &host : hosts) {
         host = host.trimmed();
         if (host.isEmpty())
-            return UsageError(QStringLiteral("Error : you must enter a host"));
+            return UsageError(QStringLiteral("you must enter a host"));
     }
-    if (parser.isSet(file))
-        if (const QString reason = ReadHostFile(parser.value(file), &hosts); !reason.isEmpty())
+    if (parsed.IsSet("file"))
+        if (const QString reason = ReadHostFile(parsed.Value("file"), &hosts); !reason.isEmpty())
             return UsageError(reason);
     if (hosts.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a host, or --file"));
+        return UsageError(QStringLiteral("you must enter a host, or --file"));
     TPingTrackSettings settings;
     QString refusal;
-    int roundCount = 0, delaySeconds = 0;
-    if (!ReadIcmpOption(parser, size, IcmpSizeField, &settings.PingSize, &refusal) ||
-        !ReadIcmpOption(parser, timeout, IcmpTimeoutField, &settings.PingTimeOut, &refusal) ||
-        !ReadIcmpOption(parser, ttl, IcmpTtlField, &settings.TimeToLive, &refusal) ||
-        !ReadIcmpOption(parser, delay, PingTrackDelayField, &delaySeconds, &refusal) ||
-        !ReadIcmpOption(parser, alertAfter, PingTrackNotifyField, &settings.NotifyAfterTimeout, &refusal) ||
-        (parser.isSet(rounds) &&
-         !ReadIcmpOption(parser, rounds, PingTrackRepeatField, &roundCount, &refusal)))
+    int roundCount = 0;
+    qint64 delayMs = 0;
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
+        !ReadIcmpNumber(parsed, "ttl", IcmpTtlField, &settings.TimeToLive, &refusal) ||
+        !ReadDuration(parsed, "interval", &delayMs, &refusal) ||
+        !ReadIcmpNumber(parsed, "alert-after", PingTrackNotifyField, &settings.NotifyAfterTimeout,
+                        &refusal) ||
+        (parsed.IsSet("rounds") &&
+         !ReadIcmpNumber(parsed, "rounds", PingTrackRepeatField, &roundCount, &refusal)))
         return UsageError(refusal);
+    // The rounds' pause counts whole seconds.
+    if (delayMs % 1000 != 0 || delayMs / 1000 > INT_MAX)
+        return UsageError(parsed.WrittenAs("interval") + QLatin1Char(' ') + parsed.Value("interval") +
+                          QStringLiteral(": the time between rounds is a whole number of seconds"));
     // Without --rounds, until Ctrl-C.
-    settings.IsPersistant = !parser.isSet(rounds);
+    settings.IsPersistant = !parsed.IsSet("rounds");
     settings.NBOfRepeat = roundCount;
-    settings.WaitForRepeat = delaySeconds;
+    settings.WaitForRepeat = int(delayMs / 1000);
     settings.Repeat = true;
-    settings.DoNotFragmentPaket = parser.isSet(dontFragment);
+    settings.DoNotFragmentPaket = parsed.IsSet("dont-fragment");
 
-    const bool asJson = parser.isSet(json);
+    const bool asJson = parsed.Json();
     TMonitorPrinter printer(hosts, asJson);
     TPingTrack track(printer);
     const int ran = track.Run(settings, [] { return InterruptRequested(); });
@@ -297,6 +277,7 @@ int RunMonitor(const QStringList &arguments) {
                                                                       : ExitNoResult;
     if (asJson)
         PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
+                   {QStringLiteral("time"), TimeStamp()},
                    {QStringLiteral("command"), QStringLiteral("monitor")},
                    {QStringLiteral("rounds"), ran},
                    {QStringLiteral("hosts"), printer.HostArray()},

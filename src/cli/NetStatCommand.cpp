@@ -14,13 +14,12 @@
 #include <QMap>
 #include <QTimer>
 
+#include <climits>
+
 namespace U = Usenetstatdll;
 
 namespace cli {
 namespace {
-
-// The tab's refresh period at the program's first run.
-constexpr int kDefaultIntervalSeconds = 10;
 
 struct TGroupName {
     TCounterGroup Group;
@@ -113,7 +112,7 @@ private:
         }
         PrintJson({{QStringLiteral("type"), QStringLiteral("snapshot")},
                    {QStringLiteral("snapshot"), number},
-                   {QStringLiteral("time"), now.toUTC().toString(Qt::ISODate)},
+                   {QStringLiteral("time"), now.toUTC().toString(Qt::ISODateWithMs)},
                    {QStringLiteral("connections_shown"), m_shown},
                    {QStringLiteral("connections_total"), m_total}});
     }
@@ -176,48 +175,26 @@ bool WaitSeconds(int seconds) {
 
 } // namespace
 
-int RunNetStat(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Lists the machine's TCP connections and UDP listeners (IPv4, then IPv6), and its IP, ICMP, TCP and "
-        "UDP "
-        "counters, as the Net Stats tab shows them (through the statistics library QVX_NetStat). "
-        "With --count, takes that many snapshots, --interval seconds apart."));
-    parser.addPositionalArgument(QStringLiteral("netstat"), QString(), QStringLiteral("netstat"));
-    const QCommandLineOption count(QStringLiteral("count"),
-                                   QStringLiteral("Number of snapshots to take (default 1)."),
-                                   QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption interval(
-        QStringLiteral("interval"),
-        QStringLiteral("Seconds between two snapshots, with --count (default 10)."), QStringLiteral("s"),
-        QString::number(kDefaultIntervalSeconds));
-    const QCommandLineOption filterIP(
-        QStringLiteral("filter-ip"),
-        QStringLiteral("Don't list connections whose local address is 0.0.0.0 or ::."));
-    const QCommandLineOption filterPort(QStringLiteral("filter-port"),
-                                        QStringLiteral("Don't list connections whose local port is 0."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({count, interval, filterIP, filterPort, json});
-    if (const int status = ParseCommand(parser, arguments, 0, 0); status >= 0)
-        return status;
-
+int RunNetStat(const TParsedCommand &parsed) {
     // Every check before the library is touched.
-    bool ok = false;
-    const int snapshots = parser.value(count).trimmed().toInt(&ok);
-    if (!ok || snapshots < 1)
-        return UsageError(
-            QStringLiteral("Error : the count must be a whole number of snapshots, at least 1"));
+    int snapshots = 0;
+    qint64 intervalMs = 0;
+    QString refusal;
+    if (!ReadNumber(parsed, "count", 1, INT_MAX, &snapshots, &refusal) ||
+        !ReadDuration(parsed, "interval", &intervalMs, &refusal))
+        return UsageError(refusal);
     // A period alone would mean snapshots without end.
-    if (parser.isSet(interval) && !parser.isSet(count))
-        return UsageError(QStringLiteral("Error : give --count with --interval (the number of snapshots)"));
+    if (parsed.IsSet("interval") && !parsed.IsSet("count"))
+        return UsageError(QStringLiteral("give ") + parsed.WrittenAs("interval") +
+                          QStringLiteral(" with --count (the number of snapshots)"));
     int seconds = 0;
-    if (!TNetStatRefresh::ParseDelay(parser.value(interval), &seconds))
-        return UsageError(
-            QStringLiteral("Error : the interval must be a whole number of seconds (0 or more)"));
+    if (intervalMs % 1000 != 0 || !TNetStatRefresh::ParseDelay(QString::number(intervalMs / 1000), &seconds))
+        return UsageError(parsed.WrittenAs("interval") + QLatin1Char(' ') + parsed.Value("interval") +
+                          QStringLiteral(": the interval is a whole number of seconds"));
     TNetStatSettings settings;
-    settings.FilterIP = parser.isSet(filterIP);
-    settings.FilterPort = parser.isSet(filterPort);
-    const bool asJson = parser.isSet(json);
+    settings.FilterIP = parsed.IsSet("filter-ip");
+    settings.FilterPort = parsed.IsSet("filter-port");
+    const bool asJson = parsed.Json();
 
     TNetStatPrinter printer(asJson);
     int taken = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
@@ -8,6 +8,6 @@ namespace cli {
 // the machine's IPv4 connection table and its IP, ICMP, TCP and UDP counters,
 // read through the statistics library as the Net Stats tab reads them, once
 // or N times S seconds apart. Returns the exit status.
-int RunNetStat(const QStringList &arguments);
+int RunNetStat(const TParsedCommand &parsed);
 
 } // namespace cli

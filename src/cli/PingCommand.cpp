@@ -10,6 +10,8 @@
 
 #include <QJsonValue>
 
+#include <climits>
+
 namespace cli {
 namespace {
 
@@ -35,19 +37,21 @@ public:
     void UpdateGraph() override {}
 
     void EchoDone(const TPingEcho &echo) override {
-        m_statistics.Add(echo.Replied, echo.RoundTripTime);
+        m_statistics.Add(echo.Replied, echo.RoundTripUs);
         if (m_json) {
-            PrintJson({{QStringLiteral("type"), QStringLiteral("echo")},
-                       {QStringLiteral("seq"), echo.Ordinal},
-                       {QStringLiteral("address"), echo.Address},
-                       {QStringLiteral("from"), echo.From.isEmpty() ? QJsonValue() : QJsonValue(echo.From)},
-                       {QStringLiteral("replied"), echo.Replied},
-                       {QStringLiteral("bytes"), echo.DataSize},
-                       {QStringLiteral("time_ms"),
-                        echo.Replied ? QJsonValue(qint64(echo.RoundTripTime)) : QJsonValue()},
-                       {QStringLiteral("ttl"), echo.Ttl},
-                       {QStringLiteral("code"), echo.Status},
-                       {QStringLiteral("status"), echo.StatusText}});
+            QJsonObject object{
+                {QStringLiteral("type"), QStringLiteral("echo")},
+                {QStringLiteral("seq"), echo.Ordinal},
+                {QStringLiteral("address"), echo.Address},
+                {QStringLiteral("from"), echo.From.isEmpty() ? QJsonValue() : QJsonValue(echo.From)},
+                {QStringLiteral("replied"), echo.Replied},
+                {QStringLiteral("bytes"), echo.DataSize},
+                {QStringLiteral("time_ms"),
+                 echo.Replied ? QJsonValue(Milliseconds(echo.RoundTripUs)) : QJsonValue()},
+                {QStringLiteral("ttl"), echo.Ttl},
+                {QStringLiteral("status"), echo.StatusText}};
+            AddIcmpKindJson(object, echo.IcmpType, echo.IcmpCode);
+            PrintJson(object);
             return;
         }
         if (m_statistics.Sent() == 1)
@@ -59,7 +63,7 @@ public:
         PrintLine(QString::number(echo.Ordinal).leftJustified(6) + QLatin1Char(' ') +
                   echo.Address.leftJustified(15) + QLatin1Char(' ') +
                   QString::number(echo.DataSize).leftJustified(6) + QLatin1Char(' ') +
-                  (echo.Replied ? QString::number(echo.RoundTripTime) + QStringLiteral(" ms")
+                  (echo.Replied ? MillisecondsText(echo.RoundTripUs) + QStringLiteral(" ms")
                                 : QStringLiteral("Timeout"))
                       .leftJustified(10) +
                   QLatin1Char(' ') + QString::number(echo.Ttl).leftJustified(4) + QLatin1Char(' ') +
@@ -77,55 +81,32 @@ private:
 
 } // namespace
 
-int RunPing(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Sends ICMP echo requests to HOST, one after the other, and prints each one's reply as it comes, "
-        "then how many were sent, received and lost and the round trip times (minimum, mean, maximum, "
-        "standard deviation).\n"
-        "Exit status: 0 at least one reply came, 1 none came (all lost, host not found, or no echo can be "
-        "sent: the message says which right to grant), 2 usage error, 130 interrupted (what was found is "
-        "printed)."));
-    parser.addPositionalArgument(QStringLiteral("ping"), QStringLiteral("The ping."), QStringLiteral("ping"));
-    parser.addPositionalArgument(QStringLiteral("host"),
-                                 QStringLiteral("Host name or IPv4 address to ping."));
-    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Echoes to send (default 20)."),
-                                   QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption size = EchoSizeOption();
-    const QCommandLineOption timeout = EchoTimeoutOption();
-    const QCommandLineOption ttl = EchoTtlOption();
-    const QCommandLineOption interval(
-        QStringLiteral("interval"),
-        QStringLiteral("Milliseconds from one echo to the next (default 0: the next goes as soon as the "
-                       "last one ended, as in the Ping tab)."),
-        QStringLiteral("ms"), QStringLiteral("0"));
-    const QCommandLineOption dontFragment = DontFragmentOption();
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({count, size, timeout, ttl, interval, dontFragment, json});
-    if (const int status = ParseCommand(parser, arguments, 1, 1); status >= 0)
-        return status;
-
-    const QString host = parser.positionalArguments().at(1).trimmed();
+int RunPing(const TParsedCommand &parsed) {
+    const QString host = parsed.Arguments().at(0).trimmed();
     if (host.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a host"));
+        return UsageError(QStringLiteral("you must enter a host"));
     TPingSettings settings;
     QString refusal;
-    if (!ReadIcmpOption(parser, size, IcmpSizeField, &settings.PingSize, &refusal) ||
-        !ReadIcmpOption(parser, timeout, IcmpTimeoutField, &settings.PingTimeOut, &refusal) ||
-        !ReadIcmpOption(parser, count, IcmpCountField, &settings.NBofPingToDo, &refusal) ||
-        !ReadIcmpOption(parser, ttl, IcmpTtlField, &settings.TimeToLive, &refusal) ||
-        !ReadIcmpOption(parser, interval, IcmpIntervalField, &settings.IntervalMs, &refusal))
+    const bool counted = parsed.IsSet("count");
+    settings.NBofPingToDo = INT_MAX; // until Ctrl-C
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
+        (counted && !ReadIcmpNumber(parsed, "count", IcmpCountField, &settings.NBofPingToDo, &refusal)) ||
+        !ReadIcmpNumber(parsed, "ttl", IcmpTtlField, &settings.TimeToLive, &refusal) ||
+        !ReadMilliseconds(parsed, "interval", 0, INT_MAX, &settings.IntervalMs, &refusal))
         return UsageError(refusal);
-    settings.DoNotFragmentPaket = parser.isSet(dontFragment);
+    settings.DoNotFragmentPaket = parsed.IsSet("dont-fragment");
 
-    const bool asJson = parser.isSet(json);
+    const bool asJson = parsed.Json();
     TPingPrinter printer(asJson);
     QString address;
     QString status;
     bool ran = false;
+    bool notFound = false;
     switch (ResolveIcmpHost(host, &address)) {
     case TIcmpTarget::NotFound:
         status = HostNotFound(QStringLiteral("Ping"), host);
+        notFound = true;
         break;
     case TIcmpTarget::Interrupted:
         break;
@@ -140,23 +121,29 @@ int RunPing(const QStringList &arguments) {
 
     const TRoundTripStatistics &statistics = printer.Statistics();
     const bool interrupted = InterruptRequested();
-    const int exit = interrupted ? ExitInterrupted : statistics.Received() > 0 ? ExitDone : ExitNoResult;
+    const int exit = interrupted                 ? ExitInterrupted
+                     : notFound                  ? ExitUsage
+                     : statistics.Received() > 0 ? ExitDone
+                                                 : ExitNoResult;
     if (asJson) {
-        QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
-                            {QStringLiteral("command"), QStringLiteral("ping")},
-                            {QStringLiteral("host"), host},
-                            {QStringLiteral("address"), address},
-                            {QStringLiteral("count"), settings.NBofPingToDo},
-                            {QStringLiteral("size"), settings.PingSize},
-                            {QStringLiteral("timeout_ms"), settings.PingTimeOut},
-                            {QStringLiteral("ttl"), settings.TimeToLive},
-                            {QStringLiteral("interval_ms"), settings.IntervalMs},
-                            {QStringLiteral("dont_fragment"), settings.DoNotFragmentPaket},
-                            {QStringLiteral("status"), status},
-                            {QStringLiteral("interrupted"), interrupted},
-                            {QStringLiteral("exit"), exit}};
+        QJsonObject summary{
+            {QStringLiteral("type"), QStringLiteral("summary")},
+            {QStringLiteral("command"), QStringLiteral("ping")},
+            {QStringLiteral("host"), host},
+            {QStringLiteral("address"), address},
+            {QStringLiteral("count"), counted ? QJsonValue(settings.NBofPingToDo) : QJsonValue()},
+            {QStringLiteral("size"), settings.PingSize},
+            {QStringLiteral("timeout_ms"), settings.PingTimeOut},
+            {QStringLiteral("ttl"), settings.TimeToLive},
+            {QStringLiteral("interval_ms"), settings.IntervalMs},
+            {QStringLiteral("dont_fragment"), settings.DoNotFragmentPaket},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("interrupted"), interrupted},
+            {QStringLiteral("exit"), exit}};
         AddStatisticsJson(summary, statistics);
         PrintJson(summary);
+        if (!status.isEmpty())
+            PrintError(status);
         return exit;
     }
     if (ran || interrupted) {
@@ -167,11 +154,7 @@ int RunPing(const QStringList &arguments) {
                   QStringLiteral(" lost (") + PercentText(statistics.LossPercent()) + QLatin1Char(')') +
                   (interrupted ? QStringLiteral(", interrupted") : QString()));
         if (statistics.Received() > 0)
-            PrintLine(QStringLiteral("Round trip: min ") + QString::number(statistics.Min()) +
-                      QStringLiteral(" ms, mean ") + MillisecondsText(statistics.Mean()) +
-                      QStringLiteral(" ms, max ") + QString::number(statistics.Max()) +
-                      QStringLiteral(" ms, standard deviation ") +
-                      MillisecondsText(statistics.StandardDeviation()) + QStringLiteral(" ms"));
+            PrintLine(QStringLiteral("Round trip: ") + StatisticsText(statistics));
     }
     if (!status.isEmpty())
         PrintError(status);

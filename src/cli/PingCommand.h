@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
@@ -8,6 +8,6 @@ namespace cli {
 // [--interval MS] [--dont-fragment] [--json]: the Ping tool's echoes, each
 // one's line as it ends, then the counts and the round trip times. Returns
 // the exit status.
-int RunPing(const QStringList &arguments);
+int RunPing(const TParsedCommand &parsed);
 
 } // namespace cli

@@ -51,6 +51,7 @@ void TProbePool::Work() {
             const TSimplePingResult result = TSimplePing(*ping).Run(request);
             probe.Replied = result.TargetReplied();
             probe.RoundTripTime = result.RoundTripTime;
+            probe.RoundTripUs = result.RoundTripUs;
         } else {
             probe.Failure = failure;
         }

@@ -2,11 +2,14 @@
 
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
+#include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
 #include "query/QueryExchange.h"
+#include "query/WhoisServer.h"
 
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 namespace cli {
@@ -27,9 +30,9 @@ public:
             OnData();
         const bool latin1 = m_exchange && m_exchange->Answer().ReadAsLatin1();
         if (!m_json) {
-            // Once the answer is read as Latin-1, each character is the byte
-            // received: written back as that byte, the output keeps it.
-            PrintBytes(latin1 ? text.toLatin1() : text.toUtf8());
+            // Decoded text (UTF-8, or Latin-1 from the first byte that was
+            // not UTF-8) goes out as UTF-8, its control characters escaped.
+            PrintBytes(WithoutControls(text).toUtf8());
             m_endsWithBreak = text.endsWith(QLatin1Char('\n'));
             return;
         }
@@ -76,43 +79,36 @@ private:
     bool m_endsWithBreak = true;
 };
 
-int RunQuery(const QStringList &arguments, const QString &command, const QString &what,
-             const QString &defaultPort) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sends QUERY to the ") + command +
-                                     QStringLiteral(" server and prints everything it answers."));
-    parser.addPositionalArgument(command, QString(), command);
-    parser.addPositionalArgument(QStringLiteral("query"), what);
-    const QCommandLineOption server({QStringLiteral("s"), QStringLiteral("server")},
-                                    QStringLiteral("Host name or address of the server."),
-                                    QStringLiteral("host"));
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
-                                  QStringLiteral("Port of the server (default ") + defaultPort +
-                                      QStringLiteral(")."),
-                                  QStringLiteral("port"), defaultPort);
-    const QCommandLineOption timeout(
-        QStringLiteral("timeout"),
-        QStringLiteral("Milliseconds of silence from the server after which the query ends (default 30000)."),
-        QStringLiteral("ms"), QStringLiteral("30000"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({server, port, timeout, json});
-    if (const int status = ParseCommand(parser, arguments, 1, 1); status >= 0)
-        return status;
+// What the command asks and of whom.
+struct TQueryTarget {
+    QString Query;
+    QString Server;
+};
 
+int RunQuery(const TParsedCommand &parsed, const TQueryTarget &target) {
+    const QString command = parsed.CommandName();
     // The tab's checks, in its order and words.
-    const QString query = parser.positionalArguments().at(1);
-    if (query.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a host"));
-    if (parser.value(server).isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a server host name"));
+    if (target.Query.isEmpty() && command == QLatin1String("whois"))
+        return UsageError(QStringLiteral("you must enter a host"));
+    if (target.Server.trimmed().isEmpty())
+        return UsageError(QStringLiteral("you must enter a server host name"));
     int portNumber = 0;
     int timeoutMs = 0;
-    if (const QString refusal =
-            ReadPortAndTimeout(parser.value(port), parser.value(timeout), &portNumber, &timeoutMs);
-        !refusal.isEmpty())
+    QString refusal;
+    if (!ReadNumber(parsed, "port", 1, 65535, &portNumber, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &timeoutMs, &refusal))
         return UsageError(refusal);
+    QString address;
+    switch (ResolveIcmpHost(target.Server.trimmed(), &address)) {
+    case TIcmpTarget::NotFound:
+        return UsageError(QStringLiteral("server '") + target.Server + QStringLiteral("' not found"));
+    case TIcmpTarget::Interrupted:
+        return ExitInterrupted;
+    case TIcmpTarget::Resolved:
+        break;
+    }
 
-    const bool asJson = parser.isSet(json);
+    const bool asJson = parsed.Json();
     TQueryPrinter printer(asJson);
     // The exchange has no time-out of its own (the tab has a Stop button): a
     // server that goes silent without closing ends the query after a while.
@@ -121,7 +117,7 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
     idle.setSingleShot(true);
     QObject::connect(&idle, &QTimer::timeout, [&silent] { silent = true; });
     printer.OnData = [&idle, timeoutMs] { idle.start(timeoutMs); };
-    TQueryExchange exchange({query, parser.value(server), QString::number(portNumber)}, printer,
+    TQueryExchange exchange({target.Query, address, QString::number(portNumber)}, printer,
                             [&silent] { return silent || InterruptRequested(); });
     printer.SetExchange(&exchange);
     idle.start(timeoutMs);
@@ -134,15 +130,18 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
     if (silent && !interrupted)
         statusText = (exchange.Succeeded() ? QStringLiteral("No more data from ")
                                            : QStringLiteral("No answer from ")) +
-                     parser.value(server) + QStringLiteral(" within ") + QString::number(timeoutMs) +
+                     target.Server + QStringLiteral(" within ") + QString::number(timeoutMs) +
                      QStringLiteral(" ms");
+    else if (!exchange.Succeeded() && !interrupted)
+        statusText = QStringLiteral("unable to connect to ") + target.Server + QLatin1Char(':') +
+                     QString::number(portNumber) + QStringLiteral(" (") + address + QLatin1Char(')');
     const int status = interrupted ? ExitInterrupted : exchange.Succeeded() ? ExitDone : ExitNoResult;
     if (asJson) {
         PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
                    {QStringLiteral("command"), command},
-                   {QStringLiteral("query"), query},
-                   {QStringLiteral("server"), parser.value(server)},
-                   {QStringLiteral("address"), printer.Address()},
+                   {QStringLiteral("query"), target.Query},
+                   {QStringLiteral("server"), target.Server},
+                   {QStringLiteral("address"), printer.Address().isEmpty() ? address : printer.Address()},
                    {QStringLiteral("port"), portNumber},
                    {QStringLiteral("lines"), printer.Lines()},
                    {QStringLiteral("bytes"), exchange.Answer().Kept()},
@@ -152,21 +151,32 @@ int RunQuery(const QStringList &arguments, const QString &command, const QString
                    {QStringLiteral("interrupted"), interrupted},
                    {QStringLiteral("exit"), status}});
     }
-    if ((status != ExitDone || silent) && !asJson && !statusText.isEmpty())
+    if ((status != ExitDone || silent) && !interrupted && !statusText.isEmpty())
         PrintError(statusText);
     return status;
 }
 
 } // namespace
 
-int RunWhois(const QStringList &arguments) {
-    return RunQuery(arguments, QStringLiteral("whois"), QStringLiteral("The name or address to ask about."),
-                    QStringLiteral("43"));
+int RunWhois(const TParsedCommand &parsed) {
+    const QString query = parsed.Arguments().at(0);
+    // Without a server, the one the Whois tab derives from the query.
+    const QString server =
+        parsed.IsSet("server") ? parsed.Value("server") : DerivedWhoisServer(query.trimmed());
+    return RunQuery(parsed, {query, server});
 }
 
-int RunFinger(const QStringList &arguments) {
-    return RunQuery(arguments, QStringLiteral("finger"), QStringLiteral("The user to ask about."),
-                    QStringLiteral("79"));
+int RunFinger(const TParsedCommand &parsed) {
+    const QString given = parsed.Arguments().at(0);
+    if (parsed.IsSet("server"))
+        return RunQuery(parsed, {given, parsed.Value("server")});
+    // user@host: the host after the last @ is asked about the rest, as
+    // finger does (user@a@b asks b to forward the query to a).
+    const qsizetype at = given.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return UsageError(QStringLiteral("'") + given +
+                          QStringLiteral("' names no host: give USER@HOST, or --server HOST"));
+    return RunQuery(parsed, {given.left(at), given.mid(at + 1)});
 }
 
 } // namespace cli

@@ -2,7 +2,9 @@
 
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
+#include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
+#include "cli/PortList.h"
 #include "cli/ScanCompare.h"
 #include "portscan/PortScanEngine.h"
 #include "portscan/ScanNumbers.h"
@@ -12,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 
 namespace cli {
 namespace {
@@ -30,10 +33,11 @@ public:
     void AttemptStarted(qint32, int) override {}
 
     void AttemptAnswered(const TPortAnswer &answer) override {
-        ++m_answered;
+        ++m_tried;
+        if (!answer.Silent)
+            ++m_answered;
         if (answer.Open) {
             m_open.insert(answer.Port);
-            m_address = answer.Peer;
             if (m_json)
                 PrintJson({{QStringLiteral("type"), QStringLiteral("port")},
                            {QStringLiteral("port"), answer.Port},
@@ -58,6 +62,7 @@ public:
     }
 
     void LogLine(const QString &line) override {
+        m_notes << line;
         if (m_json)
             PrintJson({{QStringLiteral("type"), QStringLiteral("note")}, {QStringLiteral("text"), line}});
         else
@@ -79,16 +84,23 @@ public:
             return;
         m_lastProgress.start();
         const double seconds = std::max(0.001, m_clock.elapsed() / 1000.0);
-        PrintProgress(QString::number(m_answered) + QLatin1Char('/') + QString::number(m_total) +
+        PrintProgress(QString::number(m_tried) + QLatin1Char('/') + QString::number(m_total) +
                       QStringLiteral(" ports, ") + QString::number(m_open.size()) +
-                      QStringLiteral(" open, ") + QString::number(qRound64(m_answered / seconds)) +
+                      QStringLiteral(" open, ") + QString::number(qRound64(m_tried / seconds)) +
                       QStringLiteral(" ports/s"));
     }
 
     const QSet<int> &Open() const { return m_open; }
-    QString Address() const { return m_address; }
-    QString StatusText() const { return m_status; }
+    QString FullStatus() const { return m_status; }
+    // The end's status without the notes already printed: each said once.
+    QString StatusText() const {
+        QStringList parts = m_status.split(QStringLiteral("; "), Qt::SkipEmptyParts);
+        parts.removeIf([this](const QString &part) { return m_notes.contains(part); });
+        return parts.join(QStringLiteral("; "));
+    }
+    // Ports that got an answer (open or refused), and that ended at all.
     qint64 Answered() const { return m_answered; }
+    qint64 Tried() const { return m_tried; }
     double Seconds() const { return m_clock.elapsed() / 1000.0; }
 
 private:
@@ -98,8 +110,9 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_lastProgress;
     qint64 m_answered = 0;
+    qint64 m_tried = 0;
     QSet<int> m_open;
-    QString m_address;
+    QStringList m_notes;
     QString m_status;
 };
 
@@ -119,77 +132,55 @@ QString PortList(const QList<int> &ports) {
 
 } // namespace
 
-int RunScan(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Tries every TCP port of RANGE on HOST and tells which accept a connection, with what "
-                       "they send."));
-    parser.addPositionalArgument(QStringLiteral("scan"), QStringLiteral("The port scan."),
-                                 QStringLiteral("scan"));
-    parser.addPositionalArgument(QStringLiteral("host"), QStringLiteral("Host name or address to scan."));
-    parser.addPositionalArgument(QStringLiteral("range"),
-                                 QStringLiteral("Ports START-STOP, or one PORT (default 1-500)."),
-                                 QStringLiteral("[range]"));
-    const QCommandLineOption connections({QStringLiteral("c"), QStringLiteral("connections")},
-                                         QStringLiteral("Simultaneous connections (default 1)."),
-                                         QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption timeout(
-        QStringLiteral("timeout"),
-        QStringLiteral("Give up an attempt that gets no answer within MS milliseconds (default 2000; 0: the "
-                       "system's connect time-out)."),
-        QStringLiteral("ms"), QStringLiteral("2000"));
-    const QCommandLineOption noData(QStringLiteral("no-data"),
-                                    QStringLiteral("Do not read what open ports send."));
-    const QCommandLineOption noChargen(
-        QStringLiteral("no-chargen-protection"),
-        QStringLiteral(
-            "Read the character generator (port 19) like any port instead of closing it at once."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    const QCommandLineOption compare(QStringLiteral("compare"),
-                                     QStringLiteral("Also tell what changed since an earlier --json scan."),
-                                     QStringLiteral("file"));
-    parser.addOptions({connections, timeout, noData, noChargen, json, compare});
-    if (const int status = ParseCommand(parser, arguments, 1, 2); status >= 0)
-        return status;
-
-    const QStringList given = parser.positionalArguments().mid(1);
-    const QString host = given.at(0).trimmed();
+int RunScan(const TParsedCommand &parsed) {
+    const QString host = parsed.Arguments().at(0).trimmed();
     if (host.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a host"));
-    // START-STOP, or one port for both.
-    const QString range = given.value(1, QStringLiteral("1-500"));
-    const qsizetype dash = range.indexOf(QLatin1Char('-'));
-    const QString startText = dash < 0 ? range : range.left(dash);
-    const QString stopText = dash < 0 ? range : range.mid(dash + 1);
-    TScanNumbers numbers;
-    if (const QString refusal =
-            ReadScanNumbers(startText, stopText, parser.value(connections), parser.value(timeout), &numbers);
-        !refusal.isEmpty())
+        return UsageError(QStringLiteral("you must enter a host"));
+    if (parsed.Arguments().size() > 1 && parsed.IsSet("ports"))
+        return UsageError(QStringLiteral("give the ports once: as an argument or with ") +
+                          parsed.WrittenAs("ports"));
+    const QString portText = parsed.Arguments().size() > 1 ? parsed.Arguments().at(1) : parsed.Value("ports");
+    std::vector<int> ports;
+    if (const QString refusal = ParsePorts(portText, &ports); !refusal.isEmpty())
+        return UsageError(refusal);
+    QString refusal;
+    int connections = 0, timeoutMs = 0;
+    if (!ReadNumber(parsed, "connections", 1, INT_MAX, &connections, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 0, kMaxAttemptTimeoutMs, &timeoutMs, &refusal))
         return UsageError(refusal);
 
     TEarlierScan earlier;
-    const bool comparing = parser.isSet(compare);
+    const bool comparing = parsed.IsSet("compare");
+    const QString compareFile = parsed.Value("compare");
     if (comparing) {
-        if (const QString reason = ReadEarlierScan(parser.value(compare), &earlier); !reason.isEmpty())
+        if (const QString reason = ReadEarlierScan(compareFile, &earlier); !reason.isEmpty())
             return UsageError(reason);
         if (earlier.Host.compare(host, Qt::CaseInsensitive) != 0)
-            return UsageError(QStringLiteral("Error : '") + parser.value(compare) +
-                              QStringLiteral("' is a scan of ") + earlier.Host + QStringLiteral(", not of ") +
-                              host);
+            return UsageError(QStringLiteral("'") + compareFile + QStringLiteral("' is a scan of ") +
+                              earlier.Host + QStringLiteral(", not of ") + host);
     }
 
+    // The host is resolved first: a name that is not found is a usage error,
+    // as for ping and traceroute.
+    QString address;
+    const TIcmpTarget target = ResolveIcmpHost(host, &address);
+    if (target == TIcmpTarget::NotFound)
+        return UsageError(QStringLiteral("Host to scan '") + host + QStringLiteral("' not found"));
+
     TPortScanSettings settings;
-    settings.Host = host;
-    settings.StartPort = numbers.StartPort;
-    settings.StopPort = numbers.StopPort;
-    settings.MaxPending = numbers.MaxPending;
-    settings.AttemptTimeoutMs = numbers.AttemptTimeoutMs;
-    settings.ViewData = !parser.isSet(noData);
-    settings.ChargenProtect = !parser.isSet(noChargen);
-    const bool asJson = parser.isSet(json);
-    TScanPrinter printer(asJson, std::max(0, numbers.StopPort - numbers.StartPort + 1));
+    settings.Host = address;
+    settings.StartPort = ports.front();
+    settings.StopPort = ports.back();
+    settings.Ports.assign(ports.begin(), ports.end());
+    settings.MaxPending = connections;
+    settings.AttemptTimeoutMs = timeoutMs;
+    settings.ViewData = !parsed.IsSet("no-data");
+    settings.ChargenProtect = !parsed.IsSet("no-chargen-protection");
+    const bool asJson = parsed.Json();
+    TScanPrinter printer(asJson, int(ports.size()));
     TPortScanEngine engine(settings, printer, [] { return InterruptRequested(); });
-    engine.Run();
+    if (target == TIcmpTarget::Resolved)
+        engine.Run();
     printer.ShowProgress(true);
 
     const bool interrupted = InterruptRequested();
@@ -197,10 +188,9 @@ int RunScan(const QStringList &arguments) {
     std::sort(open.begin(), open.end());
     // An interrupted scan did not try every port: what it did not try has not changed.
     const bool compared = comparing && !interrupted;
-    const TScanChanges changes =
-        compared ? CompareScans(earlier, numbers.StartPort, numbers.StopPort, printer.Open())
-                 : TScanChanges();
-    const int status = interrupted ? ExitInterrupted : engine.Succeeded() ? ExitDone : ExitNoResult;
+    const TScanChanges changes = compared ? CompareScans(earlier, ports, printer.Open()) : TScanChanges();
+    const int status = interrupted ? ExitInterrupted : printer.Answered() > 0 ? ExitDone : ExitNoResult;
+    const QString statusText = printer.StatusText();
 
     if (asJson) {
         for (const int port : changes.NewlyOpen)
@@ -215,17 +205,19 @@ int RunScan(const QStringList &arguments) {
             {QStringLiteral("type"), QStringLiteral("summary")},
             {QStringLiteral("command"), QStringLiteral("scan")},
             {QStringLiteral("host"), host},
-            {QStringLiteral("address"), printer.Address()},
-            {QStringLiteral("start"), numbers.StartPort},
-            {QStringLiteral("stop"), numbers.StopPort},
+            {QStringLiteral("address"), printer.Answered() > 0 ? QJsonValue(address) : QJsonValue()},
+            {QStringLiteral("ports"), portText.trimmed()},
+            {QStringLiteral("start"), ports.front()},
+            {QStringLiteral("stop"), ports.back()},
             {QStringLiteral("connections"), engine.EffectiveMaxPending()},
             {QStringLiteral("answered"), printer.Answered()},
+            {QStringLiteral("tried"), printer.Tried()},
             {QStringLiteral("open"), PortArray(open)},
             {QStringLiteral("counts"), QJsonObject{{QStringLiteral("open"), engine.OpenCount()},
                                                    {QStringLiteral("refused"), engine.RefusedCount()},
                                                    {QStringLiteral("silent"), engine.SilentCount()}}},
             {QStringLiteral("seconds"), printer.Seconds()},
-            {QStringLiteral("status"), printer.StatusText()},
+            {QStringLiteral("status"), printer.FullStatus()},
             {QStringLiteral("interrupted"), interrupted},
             {QStringLiteral("exit"), status}};
         if (compared) {
@@ -235,19 +227,17 @@ int RunScan(const QStringList &arguments) {
         PrintJson(summary);
     } else {
         PrintLine(QString::number(open.size()) + QStringLiteral(" open of ") +
-                  QString::number(printer.Answered()) + QStringLiteral(" ports tried on ") + host +
-                  (printer.Address().isEmpty() || printer.Address() == host
-                       ? QString()
-                       : QStringLiteral(" (") + printer.Address() + QLatin1Char(')')) +
-                  QStringLiteral(" in ") + QString::number(printer.Seconds(), 'f', 2) + QStringLiteral(" s") +
+                  QString::number(printer.Tried()) + QStringLiteral(" ports tried on ") +
+                  TargetText(host, address) + QStringLiteral(" in ") +
+                  QString::number(printer.Seconds(), 'f', 2) + QStringLiteral(" s") +
                   (interrupted ? QStringLiteral(", interrupted") : QString()));
         if (compared) {
             PrintLine(QStringLiteral("Newly open: ") + PortList(changes.NewlyOpen));
             PrintLine(QStringLiteral("No longer open: ") + PortList(changes.NoLongerOpen));
         }
     }
-    if (!printer.StatusText().isEmpty() && !asJson)
-        PrintError(printer.StatusText());
+    if (!statusText.isEmpty())
+        PrintError(statusText);
     return status;
 }
 

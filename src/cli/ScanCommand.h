@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
 // quorvix scan HOST [RANGE]: the TCP connect scan. Returns the exit status.
-int RunScan(const QStringList &arguments);
+int RunScan(const TParsedCommand &parsed);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/ScanCompare.h"
 
 #include "cli/IPScanRanges.h"
+#include "cli/PortList.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -25,15 +26,15 @@ QString ReadEarlierRun(const QString &path, const QString &command,
             continue;
         const QJsonDocument document = QJsonDocument::fromJson(line);
         if (!document.isObject())
-            return QStringLiteral("Error : '") + path + QStringLiteral("' line ") +
-                   QString::number(lineNumber) + QStringLiteral(" is not a JSON object of a ") + command;
+            return QStringLiteral("'") + path + QStringLiteral("' line ") + QString::number(lineNumber) +
+                   QStringLiteral(" is not a JSON object of a ") + command;
         const QJsonObject object = document.object();
         summary = summary || (object.value(QStringLiteral("type")).toString() == QLatin1String("summary") &&
                               object.value(QStringLiteral("command")).toString() == command);
         take(object);
     }
     if (!summary)
-        return QStringLiteral("Error : '") + path + QStringLiteral("' holds no ") + command +
+        return QStringLiteral("'") + path + QStringLiteral("' holds no ") + command +
                QStringLiteral(" summary (the --json output of a whole ") + command +
                QStringLiteral(" is needed)");
     return QString();
@@ -47,8 +48,16 @@ QString ReadEarlierScan(const QString &path, TEarlierScan *scan) {
             read.OpenPorts.insert(object.value(QStringLiteral("port")).toInt());
         } else if (type == QLatin1String("summary")) {
             read.Host = object.value(QStringLiteral("host")).toString();
-            read.StartPort = object.value(QStringLiteral("start")).toInt();
-            read.StopPort = object.value(QStringLiteral("stop")).toInt();
+            // "ports" as asked; an earlier scan without it tried start to stop.
+            std::vector<int> ports;
+            const QString asked = object.value(QStringLiteral("ports")).toString();
+            if (asked.isEmpty() || !ParsePorts(asked, &ports).isEmpty()) {
+                ports.clear();
+                for (int port = object.value(QStringLiteral("start")).toInt();
+                     port >= 1 && port <= object.value(QStringLiteral("stop")).toInt(); ++port)
+                    ports.push_back(port);
+            }
+            read.Ports = QSet<int>(ports.begin(), ports.end());
         }
     });
     if (reason.isEmpty())
@@ -56,16 +65,16 @@ QString ReadEarlierScan(const QString &path, TEarlierScan *scan) {
     return reason;
 }
 
-TScanChanges CompareScans(const TEarlierScan &earlier, int startPort, int stopPort,
+TScanChanges CompareScans(const TEarlierScan &earlier, const std::vector<int> &portsNow,
                           const QSet<int> &openNow) {
-    const int low = std::max(startPort, earlier.StartPort);
-    const int high = std::min(stopPort, earlier.StopPort);
+    const QSet<int> triedNow(portsNow.begin(), portsNow.end());
+    const auto bothTried = [&](int port) { return triedNow.contains(port) && earlier.Ports.contains(port); };
     TScanChanges changes;
     for (const int port : openNow)
-        if (port >= low && port <= high && !earlier.OpenPorts.contains(port))
+        if (bothTried(port) && !earlier.OpenPorts.contains(port))
             changes.NewlyOpen << port;
     for (const int port : earlier.OpenPorts)
-        if (port >= low && port <= high && !openNow.contains(port))
+        if (bothTried(port) && !openNow.contains(port))
             changes.NoLongerOpen << port;
     std::sort(changes.NewlyOpen.begin(), changes.NewlyOpen.end());
     std::sort(changes.NoLongerOpen.begin(), changes.NoLongerOpen.end());
@@ -82,18 +91,18 @@ QString ReadEarlierIPScan(const QString &path, TEarlierIPScan *scan) {
                 read.Live.insert(object.value(QStringLiteral("address")).toString());
             } else if (type == QLatin1String("summary")) {
                 if (object.value(QStringLiteral("interrupted")).toBool())
-                    problem = QStringLiteral("Error : '") + path +
+                    problem = QStringLiteral("'") + path +
                               QStringLiteral("' is an interrupted IP scan: what it did not probe is unknown");
                 for (const QJsonValue &value : object.value(QStringLiteral("ranges")).toArray()) {
                     const QJsonObject given = value.toObject();
-                    TIPScanRange range;
-                    if (ParseIPScanRange(given.value(QStringLiteral("first")).toString() + QLatin1Char('-') +
-                                             given.value(QStringLiteral("last")).toString(),
-                                         &range)
-                            .isEmpty())
-                        read.Ranges.push_back(range);
+                    const std::optional<quint32> first =
+                        AddressNumber(given.value(QStringLiteral("first")).toString());
+                    const std::optional<quint32> last =
+                        AddressNumber(given.value(QStringLiteral("last")).toString());
+                    if (first && last && *first <= *last)
+                        read.Blocks.push_back({*first, *last});
                     else if (problem.isEmpty())
-                        problem = QStringLiteral("Error : '") + path +
+                        problem = QStringLiteral("'") + path +
                                   QStringLiteral("' holds a range that is not one: ") +
                                   QString::fromUtf8(QJsonDocument(given).toJson(QJsonDocument::Compact));
                 }
@@ -107,23 +116,14 @@ QString ReadEarlierIPScan(const QString &path, TEarlierIPScan *scan) {
     return QString();
 }
 
-namespace {
-
-bool Swept(const std::vector<TIPScanRange> &ranges, const QString &address) {
-    return std::any_of(ranges.begin(), ranges.end(),
-                       [&address](const TIPScanRange &range) { return RangeHolds(range, address); });
-}
-
-} // namespace
-
-THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanRange> &ranges,
+THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanBlock> &blocks,
                             const QSet<QString> &liveNow) {
     THostChanges changes;
     for (const QString &address : liveNow)
-        if (!earlier.Live.contains(address) && Swept(earlier.Ranges, address))
+        if (!earlier.Live.contains(address) && BlocksHold(earlier.Blocks, address))
             changes.CameUp << address;
     for (const QString &address : earlier.Live)
-        if (!liveNow.contains(address) && Swept(ranges, address))
+        if (!liveNow.contains(address) && BlocksHold(blocks, address))
             changes.WentAway << address;
     SortAddresses(changes.CameUp);
     SortAddresses(changes.WentAway);

@@ -22,8 +22,8 @@ QString ReadEarlierRun(const QString &path, const QString &command,
 // An earlier scan, read back from its --json output.
 struct TEarlierScan {
     QString Host;
-    int StartPort = 0;
-    int StopPort = 0;
+    // The ports it tried.
+    QSet<int> Ports;
     QSet<int> OpenPorts;
 };
 
@@ -36,11 +36,12 @@ struct TScanChanges {
     QList<int> NewlyOpen;
     QList<int> NoLongerOpen;
 };
-TScanChanges CompareScans(const TEarlierScan &earlier, int startPort, int stopPort, const QSet<int> &openNow);
+TScanChanges CompareScans(const TEarlierScan &earlier, const std::vector<int> &portsNow,
+                          const QSet<int> &openNow);
 
 // An earlier IP scan, read back from its --json output.
 struct TEarlierIPScan {
-    std::vector<TIPScanRange> Ranges;
+    std::vector<TIPScanBlock> Blocks;
     QSet<QString> Live;
 };
 
@@ -54,7 +55,7 @@ struct THostChanges {
     QStringList CameUp;
     QStringList WentAway;
 };
-THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanRange> &ranges,
+THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanBlock> &blocks,
                             const QSet<QString> &liveNow);
 
 } // namespace cli

@@ -12,6 +12,8 @@
 #include <QJsonValue>
 #include <QTimer>
 
+#include <climits>
+
 namespace cli {
 namespace {
 
@@ -118,47 +120,30 @@ private:
 
 } // namespace
 
-int RunTime(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Asks time servers for the time (Time protocol, TCP port 37), one after the other, and "
-        "prints each one's difference from the local clock and their average."));
-    parser.addPositionalArgument(QStringLiteral("time"), QString(), QStringLiteral("time"));
-    parser.addPositionalArgument(QStringLiteral("servers"),
-                                 QStringLiteral("Host names or addresses of time servers."),
-                                 QStringLiteral("[server...]"));
-    const QCommandLineOption all(QStringLiteral("all"),
-                                 QStringLiteral("Ask the built-in list of public time servers instead."));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Milliseconds to wait for each server (default 4000)."),
-                                     QStringLiteral("ms"), QStringLiteral("4000"));
-    const QCommandLineOption set(
-        QStringLiteral("set"),
-        QStringLiteral("Set the clock by the average difference (needs CAP_SYS_TIME; never asked for)."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({all, timeout, set, json});
-    if (const int status = ParseCommand(parser, arguments, 0, 1000); status >= 0)
-        return status;
-
+int RunTime(const TParsedCommand &parsed) {
     // Every check before the first server is asked.
-    QStringList servers = parser.positionalArguments().mid(1);
+    QStringList servers = parsed.Arguments();
     for (QString &server : servers) {
         server = server.trimmed();
         if (server.isEmpty())
-            return UsageError(QStringLiteral("Error : you must enter a server host name"));
+            return UsageError(QStringLiteral("you must enter a server host name"));
     }
-    if (parser.isSet(all) && !servers.isEmpty())
-        return UsageError(QStringLiteral("Error : give servers or --all, not both"));
-    if (parser.isSet(all))
+    if (parsed.IsSet("all") && !servers.isEmpty())
+        return UsageError(QStringLiteral("give servers or --all, not both"));
+    if (parsed.IsSet("all"))
         servers = Timeservlist::TimeServers();
     if (servers.isEmpty())
         return UsageError(
-            QStringLiteral("Error : you must enter a server host name, or --all for the built-in list"));
+            QStringLiteral("you must enter a server host name, or --all for the built-in list"));
     int timeoutMs = 0;
-    if (!TTimeQueries::TimeoutFromText(parser.value(timeout), &timeoutMs))
+    QString refusal;
+    if (!ReadMilliseconds(parsed, "timeout", 1, 600000, &timeoutMs, &refusal))
+        return UsageError(refusal);
+    const QString timeoutText = QString::number(timeoutMs);
+    if (!TTimeQueries::TimeoutFromText(timeoutText, &timeoutMs))
         return UsageError(TTimeQueries::TimeoutErrorText());
 
-    const bool asJson = parser.isSet(json);
+    const bool asJson = parsed.Json();
     TTimePrinter printer(servers, asJson);
     TTimeQueries queries(printer);
     QList<TTimeServerRow> rows;
@@ -182,7 +167,7 @@ int RunTime(const QStringList &arguments) {
             queries.Stop();
     });
     interruptPoll.start(50);
-    if (!queries.RunTimeQueries(rows, parser.value(timeout)))
+    if (!queries.RunTimeQueries(rows, timeoutText))
         return UsageError(printer.StatusText());
     if (!finished)
         loop.exec();
@@ -196,7 +181,7 @@ int RunTime(const QStringList &arguments) {
     int status = interrupted ? ExitInterrupted : answered > 0 ? ExitDone : ExitNoResult;
     if (!interrupted && answered == 0)
         statusText = QStringLiteral("No server answered");
-    if (!interrupted && parser.isSet(set)) {
+    if (!interrupted && parsed.IsSet("set")) {
         if (answered == 0) {
             statusText = QStringLiteral("No server answered: the clock was not set");
         } else if (averageMs == 0) {
@@ -204,7 +189,7 @@ int RunTime(const QStringList &arguments) {
         } else {
             clockSet = queries.SetClock();
             // "Local Clock Set", or why not ("Error : Local Clock not set (...)").
-            statusText = printer.StatusText();
+            statusText = WithoutErrorWord(printer.StatusText());
             if (!clockSet)
                 status = ExitNoResult;
         }
@@ -218,7 +203,7 @@ int RunTime(const QStringList &arguments) {
             {QStringLiteral("answered"), answered},
             {QStringLiteral("average_ms"), answered > 0 ? QJsonValue(averageMs) : QJsonValue()},
             {QStringLiteral("timeout_ms"), timeoutMs},
-            {QStringLiteral("set"), parser.isSet(set)},
+            {QStringLiteral("set"), parsed.IsSet("set")},
             {QStringLiteral("clock_set"), clockSet},
             {QStringLiteral("status"), statusText},
             {QStringLiteral("interrupted"), interrupted},

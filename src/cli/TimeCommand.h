@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
@@ -8,6 +8,6 @@ namespace cli {
 // for the time (RFC 868), prints each one's difference from the local clock
 // and the average, and with --set sets the clock by that average. Returns the
 // exit status.
-int RunTime(const QStringList &arguments);
+int RunTime(const TParsedCommand &parsed);
 
 } // namespace cli

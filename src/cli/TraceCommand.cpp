@@ -11,15 +11,48 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <climits>
+
 #include <vector>
 
 namespace cli {
 namespace {
 
+// traceroute's mark for a router's report that the destination is
+// unreachable (ICMP type 3, RFC 792 and RFC 1812 5.2.7.1); empty for others.
+QString UnreachableMark(int type, int code) {
+    if (type != 3)
+        return QString();
+    switch (code) {
+    case 0:
+        return QStringLiteral("!N");
+    case 1:
+        return QStringLiteral("!H");
+    case 2:
+        return QStringLiteral("!P");
+    case 4:
+        return QStringLiteral("!F");
+    case 9:
+    case 10:
+    case 13:
+        return QStringLiteral("!X");
+    default:
+        return QStringLiteral("!") + QString::number(code);
+    }
+}
+
+// The mark of the first probe of the hop that brought a report of it.
+QString HopMark(const TTraceHop &hop) {
+    for (const TTraceProbe &probe : hop.Probes)
+        if (const QString mark = UnreachableMark(probe.IcmpType, probe.IcmpCode); !mark.isEmpty())
+            return mark;
+    return QString();
+}
+
 TRoundTripStatistics HopStatistics(const TTraceHop &hop) {
     TRoundTripStatistics statistics;
     for (const TTraceProbe &probe : hop.Probes)
-        statistics.Add(probe.Answered, probe.RoundTripTime);
+        statistics.Add(probe.Answered, probe.RoundTripUs);
     return statistics;
 }
 
@@ -51,6 +84,8 @@ public:
         Flush();
     }
     int Hops() const { return int(m_hops.size()); }
+    // The mark of the last hop that had one: the one that ended the trace.
+    QString Mark() const { return m_mark; }
 
 private:
     struct THeldHop {
@@ -63,26 +98,33 @@ private:
             Print(m_hops[m_printed++].Hop);
     }
 
-    void Print(const TTraceHop &hop) const {
+    void Print(const TTraceHop &hop) {
         const TRoundTripStatistics statistics = HopStatistics(hop);
         const bool answered = statistics.Received() > 0;
+        const QString mark = HopMark(hop);
+        if (!mark.isEmpty())
+            m_mark = mark;
         if (m_json) {
             const bool named =
                 answered && !hop.Hostname.isEmpty() && hop.Hostname != QLatin1String(TraceNameNotPerformed);
             QJsonArray probes;
-            for (const TTraceProbe &probe : hop.Probes)
-                probes.append(
-                    QJsonObject{{QStringLiteral("address"),
-                                 probe.Answered ? QJsonValue(probe.ReplyingAddress) : QJsonValue()},
-                                {QStringLiteral("time_ms"),
-                                 probe.Answered ? QJsonValue(qint64(probe.RoundTripTime)) : QJsonValue()},
-                                {QStringLiteral("message"), probe.ErrorText}});
+            for (const TTraceProbe &probe : hop.Probes) {
+                QJsonObject object{
+                    {QStringLiteral("address"),
+                     probe.Answered ? QJsonValue(probe.ReplyingAddress) : QJsonValue()},
+                    {QStringLiteral("time_ms"),
+                     probe.Answered ? QJsonValue(Milliseconds(probe.RoundTripUs)) : QJsonValue()},
+                    {QStringLiteral("message"), probe.ErrorText}};
+                AddIcmpKindJson(object, probe.IcmpType, probe.IcmpCode);
+                probes.append(object);
+            }
             QJsonObject object{
                 {QStringLiteral("type"), QStringLiteral("hop")},
                 {QStringLiteral("hop"), hop.Hop},
                 {QStringLiteral("address"), answered ? QJsonValue(hop.IPAddress) : QJsonValue()},
                 {QStringLiteral("name"), named ? QJsonValue(hop.Hostname) : QJsonValue()},
                 {QStringLiteral("message"), hop.ErrorMessage},
+                {QStringLiteral("mark"), mark.isEmpty() ? QJsonValue() : QJsonValue(mark)},
                 {QStringLiteral("reached"), hop.DestinationReached},
                 {QStringLiteral("probes"), probes}};
             AddStatisticsJson(object, statistics);
@@ -98,18 +140,22 @@ private:
                        (answered ? hop.IPAddress : QStringLiteral("*")).leftJustified(15) + QLatin1Char(' ') +
                        (answered ? Printable(hop.Hostname) : QString()).leftJustified(30) + QLatin1Char(' ');
         if (m_count == 1) {
-            line += hop.Time.leftJustified(10) + QLatin1Char(' ');
+            const QString time =
+                hop.Probes.value(0).Answered
+                    ? MillisecondsText(hop.Probes.value(0).RoundTripUs) + QStringLiteral(" ms")
+                    : hop.Time;
+            line += time.leftJustified(10) + QLatin1Char(' ');
         } else {
             const auto time = [answered](const QString &text, int width) -> QString {
                 return (answered ? text : QStringLiteral("-")).leftJustified(width) + QLatin1Char(' ');
             };
             line += PercentText(statistics.LossPercent()).leftJustified(8) + QLatin1Char(' ') +
-                    time(QString::number(statistics.Min()), 7) +
-                    time(MillisecondsText(statistics.Mean()), 8) +
-                    time(QString::number(statistics.Max()), 7) +
-                    time(MillisecondsText(statistics.StandardDeviation()), 7);
+                    time(MillisecondsText(statistics.Min()), 7) +
+                    time(MillisecondsText(qRound64(statistics.Mean())), 8) +
+                    time(MillisecondsText(statistics.Max()), 7) +
+                    time(MillisecondsText(qRound64(statistics.StandardDeviation())), 7);
         }
-        PrintLine(line + hop.ErrorMessage);
+        PrintLine(line + hop.ErrorMessage + (mark.isEmpty() ? QString() : QLatin1Char(' ') + mark));
     }
 
     bool m_json;
@@ -117,64 +163,35 @@ private:
     int m_count;
     std::vector<THeldHop> m_hops;
     size_t m_printed = 0;
+    QString m_mark;
 };
 
 } // namespace
 
-int RunTrace(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Lists the routers between this machine and HOST: ICMP echo requests with a time to live of 1, 2, "
-        "3 ... until HOST itself answers or the maximum number of hops was probed. Each hop shows the "
-        "address that answered, its name (a reverse lookup) and, over the probes it was sent, the loss and "
-        "the round trip times (minimum, mean, maximum, standard deviation).\n"
-        "Exit status: 0 HOST was reached, 1 it was not (or it was not found, or no echo can be sent: the "
-        "message says which right to grant), 2 usage error, 130 interrupted (the hops found are printed; "
-        "the hop being probed is left out)."));
-    parser.addPositionalArgument(QStringLiteral("trace"), QStringLiteral("The trace route."),
-                                 QStringLiteral("trace"));
-    parser.addPositionalArgument(QStringLiteral("host"),
-                                 QStringLiteral("Host name or IPv4 address to trace."));
-    const QCommandLineOption count(QStringLiteral("count"),
-                                   QStringLiteral("Probes sent to each hop, 1-1000 (default 1, as in the "
-                                                  "Trace Route tab)."),
-                                   QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption maxHops(QStringLiteral("max-hops"),
-                                     QStringLiteral("Hops to probe at most, 1-255 (default 64)."),
-                                     QStringLiteral("h"), QStringLiteral("64"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Bytes of data in each probe, 0-65507 (default 56)."),
-                                  QStringLiteral("bytes"), QStringLiteral("56"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Milliseconds to wait for each probe (default 500)."),
-                                     QStringLiteral("ms"), QStringLiteral("500"));
-    const QCommandLineOption noDns(QStringLiteral("no-dns"),
-                                   QStringLiteral("Do not look the hops' addresses up in reverse."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({count, maxHops, size, timeout, noDns, json});
-    if (const int status = ParseCommand(parser, arguments, 1, 1); status >= 0)
-        return status;
-
-    const QString host = parser.positionalArguments().at(1).trimmed();
+int RunTrace(const TParsedCommand &parsed) {
+    const QString host = parsed.Arguments().at(0).trimmed();
     if (host.isEmpty())
-        return UsageError(QStringLiteral("Error : you must enter a host"));
+        return UsageError(QStringLiteral("you must enter a host"));
     TTraceSettings settings;
     QString refusal;
-    if (!ReadIcmpOption(parser, size, IcmpSizeField, &settings.PingSize, &refusal) ||
-        !ReadIcmpOption(parser, timeout, IcmpTimeoutField, &settings.PingTimeOut, &refusal) ||
-        !ReadIcmpOption(parser, maxHops, IcmpMaxHopsField, &settings.MaxNBofHOP, &refusal) ||
-        !ReadIcmpOption(parser, count, IcmpProbesField, &settings.ProbesPerHop, &refusal))
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+        !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
+        !ReadIcmpNumber(parsed, "max-hops", IcmpMaxHopsField, &settings.MaxNBofHOP, &refusal) ||
+        !ReadIcmpNumber(parsed, "count", IcmpProbesField, &settings.ProbesPerHop, &refusal))
         return UsageError(refusal);
-    settings.ReverseNames = !parser.isSet(noDns);
+    settings.ReverseNames = !parsed.IsSet("no-dns");
+    settings.StopAtUnreachable = true;
 
-    const bool asJson = parser.isSet(json);
+    const bool asJson = parsed.Json();
     TTracePrinter printer(asJson, settings.ReverseNames, settings.ProbesPerHop);
     QString address;
     QString status;
     bool reached = false;
+    bool notFound = false;
     switch (ResolveIcmpHost(host, &address)) {
     case TIcmpTarget::NotFound:
         status = HostNotFound(QStringLiteral("trace"), host);
+        notFound = true;
         break;
     case TIcmpTarget::Interrupted:
         break;
@@ -190,8 +207,9 @@ int RunTrace(const QStringList &arguments) {
     }
 
     const bool interrupted = InterruptRequested();
-    const int exit = interrupted ? ExitInterrupted : reached ? ExitDone : ExitNoResult;
+    const int exit = interrupted ? ExitInterrupted : notFound ? ExitUsage : reached ? ExitDone : ExitNoResult;
     const int hops = printer.Hops();
+    const QString mark = reached ? QString() : printer.Mark();
     if (asJson) {
         PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
                    {QStringLiteral("command"), QStringLiteral("trace")},
@@ -199,6 +217,7 @@ int RunTrace(const QStringList &arguments) {
                    {QStringLiteral("address"), address},
                    {QStringLiteral("hops"), hops},
                    {QStringLiteral("reached"), reached},
+                   {QStringLiteral("unreachable"), mark.isEmpty() ? QJsonValue() : QJsonValue(mark)},
                    {QStringLiteral("count"), settings.ProbesPerHop},
                    {QStringLiteral("max_hops"), settings.MaxNBofHOP},
                    {QStringLiteral("size"), settings.PingSize},
@@ -207,12 +226,15 @@ int RunTrace(const QStringList &arguments) {
                    {QStringLiteral("status"), status},
                    {QStringLiteral("interrupted"), interrupted},
                    {QStringLiteral("exit"), exit}});
+        if (hops == 0 && !status.isEmpty())
+            PrintError(status);
         return exit;
     }
     if (hops > 0 || interrupted) {
         const QString target = TargetText(host, address);
         PrintLine(target + (reached ? QStringLiteral(" reached in ") : QStringLiteral(" not reached in ")) +
                   QString::number(hops) + (hops == 1 ? QStringLiteral(" hop") : QStringLiteral(" hops")) +
+                  (mark.isEmpty() ? QString() : QStringLiteral(", unreachable ") + mark) +
                   (interrupted ? QStringLiteral(", interrupted") : QString()));
     } else if (!status.isEmpty()) {
         PrintError(status); // not found, or the engine could not be built

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "cli/ArgumentParser.h"
 
 namespace cli {
 
@@ -8,6 +8,6 @@ namespace cli {
 // [--no-dns] [--json]: the Trace Route tool's hops, each with its address,
 // reverse name and, over the N probes it was sent, the loss and the round
 // trip times; then whether the host was reached. Returns the exit status.
-int RunTrace(const QStringList &arguments);
+int RunTrace(const TParsedCommand &parsed);
 
 } // namespace cli

@@ -32,6 +32,13 @@ quint16 TDnsQuery::MXLookup(const QString &name) {
 }
 
 quint16 TDnsQuery::PTRLookup(const QString &address) {
+    // A name already under in-addr.arpa is asked as it is: reversed again, it
+    // would name nothing.
+    QString name = address.trimmed();
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name.endsWith(QLatin1String(".in-addr.arpa"), Qt::CaseInsensitive))
+        return Lookup(name, dns::TypePTR);
     return Lookup(dns::ReverseIP(address) + QStringLiteral(".in-addr.arpa"), dns::TypePTR);
 }
 

@@ -168,7 +168,7 @@ void TICMP::ReadReply(const QByteArray &buffer) {
     // The address stays in network byte order, as in the record.
     const bool complete =
         NativeU32(r, record.Address) && NativeU32(r, record.Status) && NativeU32(r, record.RoundTripTime) &&
-        NativeU16(r, record.DataSize) && NativeU16(r, record.Reserved) && NativeU32(r, record.Data) &&
+        NativeU16(r, record.DataSize) && NativeU16(r, record.Detail) && NativeU32(r, record.Data) &&
         r.U8(record.Options.Ttl) && r.U8(record.Options.Tos) && r.U8(record.Options.Flags) &&
         r.U8(record.Options.OptionsSize) && NativeU32(r, record.Options.OptionsData);
     if (!complete) {

@@ -25,12 +25,11 @@ TIPScan::TIPScan(TIPScanReport &report) : m_report(report) {}
 
 TIPScan::~TIPScan() = default;
 
-void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRange> &ranges,
-                  const QStringList &results, const std::function<bool()> &stop) {
+void TIPScan::Begin(const TIPScanSettings &settings, const QStringList &results,
+                    const std::function<bool()> &stop) {
     m_settings = settings;
     m_settings.NBSimulThread = qMax(0, settings.NBSimulThread);
     m_settings.NBSimulConnection = qMax(0, settings.NBSimulConnection);
-    m_ranges = ranges;
     m_stop = stop;
     m_results = results;
     m_total = m_handedOut = m_completedProbes = 0;
@@ -39,7 +38,30 @@ void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRang
     m_report.SetStatus(QString());
     m_report.SetSweepGauge(0);
     m_report.SetLookupGauge(0);
+}
 
+void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanBlock> &blocks,
+                  const std::function<bool()> &stop) {
+    Begin(settings, {}, stop);
+    m_ranges.clear();
+    m_blocks.clear();
+    for (const TIPScanBlock &block : blocks)
+        if (block.First <= block.Last) {
+            m_blocks.push_back(block);
+            m_total += qint64(block.Last) - block.First + 1;
+        }
+    m_current = 0;
+    if (m_blocks.empty())
+        return;
+    m_blockNext = m_blocks.front().First;
+    SweepAndLookUp();
+}
+
+void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRange> &ranges,
+                  const QStringList &results, const std::function<bool()> &stop) {
+    Begin(settings, results, stop);
+    m_ranges = ranges;
+    m_blocks.clear();
     m_positions.assign(m_ranges.size(), -1);
     m_current = m_ranges.size();
     for (size_t row = 0; row < m_ranges.size(); ++row) {
@@ -56,6 +78,10 @@ void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRang
     }
     if (m_current == m_ranges.size())
         return; // nothing checked: the scan ends at once
+    SweepAndLookUp();
+}
+
+void TIPScan::SweepAndLookUp() {
     Sweep();
     if (!m_failure.isEmpty()) {
         m_report.SetStatus(m_failure);
@@ -70,9 +96,28 @@ void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRang
     Lookups();
 }
 
+QString TIPScan::NextBlockAddress() {
+    while (m_current < m_blocks.size() && m_blockNext > qint64(m_blocks[m_current].Last)) {
+        if (++m_current < m_blocks.size())
+            m_blockNext = m_blocks[m_current].First;
+    }
+    if (m_current >= m_blocks.size())
+        return QString();
+    const quint32 value = quint32(m_blockNext++);
+    ++m_handedOut;
+    const QString address = QString::number(value >> 24) + QLatin1Char('.') +
+                            QString::number((value >> 16) & 0xff) + QLatin1Char('.') +
+                            QString::number((value >> 8) & 0xff) + QLatin1Char('.') +
+                            QString::number(value & 0xff);
+    m_report.SetStatus(QStringLiteral("Testing this IP : ") + address);
+    return address;
+}
+
 QString TIPScan::NextAddress() {
     if (Stopped())
         return QString();
+    if (!m_blocks.empty())
+        return NextBlockAddress();
     while (m_current < m_ranges.size() &&
            (m_positions[m_current] < 0 || m_positions[m_current] > m_ranges[m_current].To))
         ++m_current;
@@ -125,6 +170,7 @@ void TIPScan::ProbeDone(const TIPScanProbe &probe) {
         } else if (!Stopped()) {
             if (probe.Replied) {
                 m_results << probe.Address;
+                m_report.Replied(probe);
                 m_report.AddResult(probe.Address, QString::number(probe.RoundTripTime), NotPerformed);
             }
             ++m_completedProbes;

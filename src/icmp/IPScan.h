@@ -24,6 +24,13 @@ struct TIPScanRange {
     bool Checked = true;
 };
 
+// Consecutive IPv4 addresses in host byte order, every one of them probed:
+// the command line's CIDR blocks and ranges, which know no classes.
+struct TIPScanBlock {
+    quint32 First = 0;
+    quint32 Last = 0;
+};
+
 struct TIPScanSettings {
     int PingSize = 56;
     int PingTimeOut = 500;
@@ -33,6 +40,8 @@ struct TIPScanSettings {
     // Off: the names are not looked up; the rows keep "Reverse DNS not performed".
     bool ReverseLookups = true;
 };
+
+struct TIPScanProbe;
 
 // The columns of a range row that a scan writes.
 enum class TIPScanRangeCell { Position, PercentDone };
@@ -55,13 +64,17 @@ public:
     virtual void AddResult(const QString &address, const QString &msecs, const QString &name) = 0;
     virtual void SetResultName(int row, const QString &text) = 0;
     virtual void StartProbe(const QString &address) = 0;
+    // Just before AddResult: the reply as numbers, for a reader that keeps
+    // its own account (the command line); the tab has all it shows already.
+    virtual void Replied(const TIPScanProbe &) {}
 };
 
 // What a probe brought back.
 struct TIPScanProbe {
     QString Address;
     bool Replied = false;
-    quint32 RoundTripTime = 0;
+    quint32 RoundTripTime = 0; // ms
+    qint64 RoundTripUs = 0;    // the same to the microsecond
     // Set when the probe could not be made at all (no echo service, no
     // rights): the sweep ends, and this is its status text.
     QString Failure;
@@ -85,6 +98,9 @@ public:
     // their names are looked up again too.
     void Run(const TIPScanSettings &settings, const std::vector<TIPScanRange> &ranges,
              const QStringList &results, const std::function<bool()> &stop);
+    // The same over blocks of addresses; no range cell is reported.
+    void Run(const TIPScanSettings &settings, const std::vector<TIPScanBlock> &blocks,
+             const std::function<bool()> &stop);
     void ProbeDone(const TIPScanProbe &probe);
 
     // The most probes that were in flight at once during the last Run.
@@ -92,6 +108,10 @@ public:
 
 private:
     bool Stopped() const { return m_stop && m_stop(); }
+    void Begin(const TIPScanSettings &settings, const QStringList &results,
+               const std::function<bool()> &stop);
+    void SweepAndLookUp();
+    QString NextBlockAddress();
     QString NextAddress();
     void Sweep();
     void Lookups();
@@ -101,6 +121,9 @@ private:
     TIPScanSettings m_settings;
     std::vector<TIPScanRange> m_ranges;
     std::vector<qint64> m_positions;
+    std::vector<TIPScanBlock> m_blocks;
+    // The next address of the block m_current, as a number (past its last: done).
+    qint64 m_blockNext = 0;
     std::function<bool()> m_stop;
     size_t m_current = 0;
     qint64 m_total = 0;

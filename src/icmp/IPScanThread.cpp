@@ -99,6 +99,7 @@ void Thread_IPscan::StartProbe(const QString &address) {
         done.Failure = probe->Failure;
         done.Replied = probe->Result.TargetReplied();
         done.RoundTripTime = probe->Result.RoundTripTime;
+        done.RoundTripUs = probe->Result.RoundTripUs;
         m_scan.ProbeDone(done);
     };
     probe->Resume();

@@ -19,6 +19,10 @@ struct TPingEcho {
     QString From;    // who answered or reported ("" when nothing came back)
     bool Replied = false;
     quint32 RoundTripTime = 0; // ms
+    qint64 RoundTripUs = 0;    // the same to the microsecond
+    // What came back: 0/0 a reply, else a report's ICMP type and code; -1 when nothing did.
+    int IcmpType = -1;
+    int IcmpCode = -1;
     int DataSize = 0;          // bytes of the reply's data
     int Ttl = 0;               // the TTL that was sent
     int Status = 0;

@@ -1,5 +1,7 @@
 #include "icmp/PingSequence.h"
 
+#include "icmp/IcmpReplyDetail.h"
+
 #include "app/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IcmpAddress.h"
@@ -104,6 +106,10 @@ void TPingSequence::ReportEcho(const TPing &ping, qint64 ordinal, int replies) {
     echo.From = reply.Address != 0 ? DottedAddress(reply.Address) : QString();
     echo.Replied = replies > 0;
     echo.RoundTripTime = reply.RoundTripTime;
+    echo.RoundTripUs = RoundTripMicroseconds(reply);
+    const TIcmpTypeCode kind = IcmpTypeCode(reply);
+    echo.IcmpType = kind.Type;
+    echo.IcmpCode = kind.Code;
     echo.DataSize = reply.DataSize;
     echo.Ttl = ping.GetTTL();
     echo.Status = ping.GetErrorCode();

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-void TRoundTripStatistics::Add(bool answered, quint32 roundTripMs) {
+void TRoundTripStatistics::Add(bool answered, qint64 roundTrip) {
     ++m_sent;
     if (!answered)
         return;
     ++m_received;
-    m_min = m_received == 1 ? roundTripMs : qMin(m_min, roundTripMs);
-    m_max = qMax(m_max, roundTripMs);
-    const double delta = double(roundTripMs) - m_mean;
+    m_min = m_received == 1 ? roundTrip : qMin(m_min, roundTrip);
+    m_max = qMax(m_max, roundTrip);
+    const double delta = double(roundTrip) - m_mean;
     m_mean += delta / double(m_received);
-    m_squares += delta * (double(roundTripMs) - m_mean);
+    m_squares += delta * (double(roundTrip) - m_mean);
 }
 
 double TRoundTripStatistics::LossPercent() const {

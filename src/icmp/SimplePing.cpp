@@ -3,6 +3,7 @@
 #include "app/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IcmpAddress.h"
+#include "icmp/IcmpReplyDetail.h"
 #include "icmp/Ping.h"
 #include "net/Wsocket.h"
 
@@ -55,6 +56,10 @@ TSimplePingResult TSimplePing::Run(const TSimplePingRequest &request, const std:
     result.ProbedHost = request.HostName;
     result.TargetAddress = m_ping.GetHostIP();
     result.RoundTripTime = reply.RoundTripTime;
+    result.RoundTripUs = RoundTripMicroseconds(reply);
+    const TIcmpTypeCode kind = IcmpTypeCode(reply);
+    result.IcmpType = kind.Type;
+    result.IcmpCode = kind.Code;
     result.ReplyDataSize = reply.DataSize;
     result.NoReply = replies == 0;
     result.Answered = reply.Address != 0;

@@ -31,7 +31,11 @@ struct TSimplePingResult {
     QString TargetAddress; // dotted address of the probed host
     QString ErrorText;     // text of the echo's status ("No error" for a reply)
     int Status = 0;        // the echo's status code
-    quint32 RoundTripTime = 0;
+    quint32 RoundTripTime = 0; // ms
+    qint64 RoundTripUs = 0;    // the same to the microsecond
+    // What came back: 0/0 a reply, else a report's ICMP type and code; -1 when nothing did.
+    int IcmpType = -1;
+    int IcmpCode = -1;
     int ReplyDataSize = 0;
     bool NoReply = false; // the echo brought no reply from the target
     // True when anything came back: the target's reply or a report from a

@@ -12,6 +12,8 @@
 namespace {
 
 const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
+// ICMP destination unreachable (RFC 792).
+constexpr int UnreachableType = 3;
 
 bool CheckSettings(const TTraceSettings &s, QString *message) {
     return CheckIcmpRange(s.PingSize, IcmpSizeField, message) &&
@@ -102,7 +104,8 @@ void TTraceRoute::HopDone(int hop, const QList<TSimplePingResult> &probes) {
         row.ErrorMessage = shown->ErrorText;
         row.DestinationReached = shown->DestinationReached;
         for (const TSimplePingResult &probe : probes)
-            row.Probes.append({probe.Answered, probe.RoundTripTime, probe.ReplyingAddress, probe.ErrorText});
+            row.Probes.append({probe.Answered, probe.RoundTripTime, probe.ReplyingAddress, probe.ErrorText,
+                               probe.RoundTripUs, probe.IcmpType, probe.IcmpCode});
     } else {
         // The probe could not look the host up: nothing was sent, no address
         // to look up in reverse.
@@ -116,6 +119,10 @@ void TTraceRoute::HopDone(int hop, const QList<TSimplePingResult> &probes) {
         m_report.SetStatus(m_outcome);
         m_loop = false;
         m_succeeded = true;
+    } else if (m_settings.StopAtUnreachable && shown->Answered && shown->IcmpType == UnreachableType) {
+        m_outcome = shown->ErrorText;
+        m_report.SetStatus(m_outcome);
+        m_loop = false;
     } else if (hop >= m_settings.MaxNBofHOP) {
         m_outcome = QStringLiteral("Maximum number of HOPs reached (") +
                     QString::number(m_settings.MaxNBofHOP) + QLatin1Char(')');

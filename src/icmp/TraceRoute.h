@@ -25,6 +25,9 @@ struct TTraceSettings {
     // True: Host is already a dotted address from the DNS cache. False: every
     // hop's probe looks Host up itself.
     bool UseDNSCache = true;
+    // End at a hop where a router reports the destination unreachable, as
+    // traceroute does (the command line); the tab goes on to the last hop.
+    bool StopAtUnreachable = false;
 };
 
 // A trace route: ProbesPerHop echoes per hop with the TTL set to the hop
@@ -47,7 +50,8 @@ public:
 
     bool Run(const TTraceSettings &settings, const std::function<bool()> &stop);
     // How the last run ended: "Host reached...", "Maximum number of HOPs
-    // reached (n)", why it could not start, or empty (stopped).
+    // reached (n)", the report that ended it ("Destination host unreachable"),
+    // why it could not start, or empty (stopped).
     QString Outcome() const { return m_outcome; }
 
 private:

@@ -109,14 +109,18 @@ void TPortScanEngine::WaitWhile(const std::function<bool()> &condition) {
 void TPortScanEngine::Run() {
     m_report.ScanBegins();
     m_pending = 0;
-    m_answerCounter = qint64(m_settings.StartPort) - 1;
+    std::vector<qint32> ports = m_settings.Ports;
+    for (qint64 port = m_settings.StartPort; ports.empty() && port <= m_settings.StopPort; ++port)
+        ports.push_back(qint32(port));
+    m_answerCounter = 0;
+    m_total = qint64(ports.size());
     m_maxPending = qMax(1, m_settings.MaxPending);
     m_readBuffer.resize(kDropChunk);
     m_clock.start();
-    const bool anything = m_settings.StartPort <= m_settings.StopPort;
-    if (anything && ResolveHost()) {
+    if (!ports.empty() && ResolveHost()) {
         CapToDescriptorLimit();
-        for (qint64 port = m_settings.StartPort; port <= m_settings.StopPort && !Stopped(); ++port) {
+        for (auto next = ports.cbegin(); next != ports.cend() && !Stopped(); ++next) {
+            const qint32 port = *next;
             StartResult started = StartAttempt(qint32(port));
             while (started == StartResult::NoDescriptor && !Stopped()) {
                 if (!WaitForDescriptor()) {
@@ -413,11 +417,10 @@ bool TPortScanEngine::ReachesOnlyItself(Attempt &attempt) {
 }
 
 int TPortScanEngine::GaugeValue() const {
-    // A one-port range has nothing to divide: its only answer completes it.
-    if (m_settings.StopPort == m_settings.StartPort)
+    // A single port has nothing to divide: its only answer completes it.
+    if (m_total <= 1)
         return 100;
-    return int((m_answerCounter - m_settings.StartPort) * 100 /
-               (qint64(m_settings.StopPort) - m_settings.StartPort));
+    return int((m_answerCounter - 1) * 100 / (m_total - 1));
 }
 
 void TPortScanEngine::SessionConnected(Attempt &attempt, int error) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 class TWSocket;
 
@@ -20,6 +21,9 @@ struct TPortScanSettings {
     QString Host;
     qint32 StartPort = 1;
     qint32 StopPort = 0;
+    // When not empty, the ports to try, in this order, instead of StartPort to
+    // StopPort (the command line's lists: 22,80,1000-2000).
+    std::vector<qint32> Ports;
     // Attempts outstanding at once (at least 1; lowered to what the open file
     // limit allows).
     int MaxPending = 1;
@@ -103,7 +107,9 @@ private:
     QString m_address;
     int m_maxPending = 1;
     int m_pending = 0;
+    // Answers so far, of m_total ports.
     qint64 m_answerCounter = 0;
+    qint64 m_total = 0;
     bool m_succeeded = false;
     AttemptList m_attempts;
     // Reclaimed attempts with their closed sockets, taken again by the next

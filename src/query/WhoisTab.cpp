@@ -1,8 +1,8 @@
 #include "query/WhoisTab.h"
 
-#include "app/Fonctionschaine.h"
 #include "app/ToolHost.h"
 #include "query/QueryThread.h"
+#include "query/WhoisServer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -70,8 +70,7 @@ TQueryThread *TWhoisTab::NewWorker() const {
 }
 
 QString TWhoisTab::DerivedServer(const QString &query) {
-    // The registry of the query's top-level label, taken as typed.
-    return QStringLiteral("whois.nic.") + DroiteDroite(QStringLiteral("."), query);
+    return DerivedWhoisServer(query);
 }
 
 void TWhoisTab::WhoisStopClick() {

@@ -22,7 +22,8 @@ trap 'rm -rf "$dest"' EXIT
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 root="$dest/usr"
 
-expected=(bin/QVX bin/quorvix share/bash-completion/completions/quorvix "share/applications/$app_id.desktop"
+expected=(bin/QVX bin/quorvix share/bash-completion/completions/quorvix share/man/man1/quorvix.1 share/man/man1/QVX.1
+  "share/applications/$app_id.desktop"
   "share/icons/hicolor/scalable/apps/$app_id.svg" share/quorvix/Info.rtf)
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -55,6 +56,20 @@ elif ! "$root/bin/quorvix" netstat --json >/dev/null; then
   exit 1
 fi
 
+# The manual pages render without a warning, and the completion offers the
+# commands and the short options.
+for page in quorvix QVX; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$warnings" >&2; echo "FAIL: $page.1 renders with warnings" >&2; exit 1; }
+done
+MANWIDTH=80 man -l "$root/share/man/man1/quorvix.1" 2>/dev/null | grep -q -- '--max-hops' ||
+  { echo "FAIL: quorvix.1 does not list the options" >&2; exit 1; }
+completions=$(bash -c 'source "$1"; COMP_WORDS=(quorvix ping -); COMP_CWORD=2; _quorvix; echo "${COMPREPLY[*]}"' _ \
+  "$root/share/bash-completion/completions/quorvix")
+for option in -c --count -W --json; do
+  grep -qw -- "$option" <<<"$completions" || { echo "FAIL: completion lacks $option: $completions" >&2; exit 1; }
+done
+
 entry="$root/share/applications/$app_id.desktop"
 desktop-file-validate "$entry"
 for line in "Icon=$app_id" "Exec=QVX" "Type=Application"; do
@@ -78,4 +93,4 @@ if ! grep -qF "Version history read from $root/share/quorvix/Info.rtf" <<<"$out"
   echo "FAIL: the installed program did not read its history" >&2
   exit 1
 fi
-echo "installed layout, desktop entry and version history: ok"
+echo "installed layout, manual pages, completion, desktop entry and version history: ok"

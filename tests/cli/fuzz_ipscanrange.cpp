@@ -1,9 +1,8 @@
-// Fuzz target of the address ranges ipscan reads. Invariants: a range that is
-// taken fixes 1 to 3 octets and runs forward within its class; written as
-// its first and last address it reads back as the same range, and holds both
-// ends; anything refused says why, as the program's refusals do.
+// Fuzz target of the targets ipscan reads. Invariants: a block that is taken
+// runs forward; written as its first and last address it reads back as the
+// same block and holds both ends; a name is left to the lookup; anything
+// refused says why, naming what it refuses.
 #include "cli/IPScanRanges.h"
-#include "icmp/IPScanRange.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,27 +19,27 @@ void Fail(const char *what, const QString &text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    TIPScanRange range;
-    const QString refusal = cli::ParseIPScanRange(text, &range);
+    TIPScanBlock block{1, 2};
+    cli::TTargetKind kind = cli::TTargetKind::Block;
+    const QString refusal = cli::ParseIPScanTarget(text, &block, &kind);
     if (!refusal.isEmpty()) {
-        if (!refusal.startsWith(QLatin1String("Error : ")))
-            Fail("a refusal that is not an error text", text);
+        if (block.First != 1 || block.Last != 2)
+            Fail("a refusal that changed the block", text);
+        if (!refusal.startsWith(QLatin1Char('\'')) && !refusal.startsWith(QLatin1String("an empty target")))
+            Fail("a refusal that does not name the target", text);
         return 0;
     }
-    if (range.FixedOctets < 1 || range.FixedOctets > 3)
-        Fail("a class that is none", text);
-    if (range.From < 0 || range.From > range.To || range.To > qvx::ipscan::MaxPosition(range.FixedOctets))
-        Fail("positions out of order or out of the class", text);
-    const QString first = cli::FirstAddress(range);
-    const QString last = cli::LastAddress(range);
-    if (cli::AddressValue(first) == 0 || cli::AddressValue(first) > cli::AddressValue(last))
-        Fail("ends that are no addresses or out of order", text);
-    if (!cli::RangeHolds(range, first) || !cli::RangeHolds(range, last))
-        Fail("a range that does not hold its own ends", text);
-    TIPScanRange again;
-    if (!cli::ParseIPScanRange(first + QLatin1Char('-') + last, &again).isEmpty() ||
-        again.Prefix != range.Prefix || again.FixedOctets != range.FixedOctets || again.From != range.From ||
-        again.To != range.To)
-        Fail("its ends do not read back as the same range", text);
+    if (kind == cli::TTargetKind::Name)
+        return 0;
+    if (block.First > block.Last)
+        Fail("a block out of order", text);
+    const QString first = cli::AddressText(block.First);
+    const QString last = cli::AddressText(block.Last);
+    if (!cli::BlocksHold({block}, first) || !cli::BlocksHold({block}, last))
+        Fail("a block that does not hold its own ends", text);
+    TIPScanBlock again;
+    if (!cli::ParseIPScanTarget(first + QLatin1Char('-') + last, &again, &kind).isEmpty() ||
+        kind != cli::TTargetKind::Block || again.First != block.First || again.Last != block.Last)
+        Fail("its ends do not read back as the same block", text);
     return 0;
 }

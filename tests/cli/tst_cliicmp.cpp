@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 // quorvix ping and trace in the routed network of tests/peers/peer-icmpnet.sh,
@@ -18,6 +19,29 @@ namespace {
 QList<QJsonObject> Hops(const TCliRun &run) {
     return run.OfType(QStringLiteral("hop"));
 }
+
+// Every line of `out` matches one of the patterns in order (other lines between).
+bool MatchesInOrder(const QString &out, const QStringList &patterns) {
+    qsizetype from = 0;
+    for (const QString &pattern : patterns) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                               QRegularExpression::MultilineOption)
+                .match(out, from);
+        if (!match.hasMatch())
+            return false;
+        from = match.capturedEnd();
+    }
+    return true;
+}
+
+// A round trip on this network: milliseconds with microseconds, above 0, below 50.
+bool QuickTime(const QJsonValue &value) {
+    return value.isDouble() && value.toDouble() > 0 && value.toDouble() < 50;
+}
+
+// "0.058" as ping shows a time below a millisecond.
+const QString Ms = QStringLiteral("0\\.[0-9]{3}");
 
 QStringList Column(const QList<QJsonObject> &objects, const char *key) {
     QStringList values;
@@ -43,12 +67,16 @@ private Q_SLOTS:
     // Three echoes, the second dropped on the way: a line per echo and the
     // summary, in both forms.
     void pingEchoesAndSummary() {
-        const TCliRun json = RunCli({"ping", "203.0.113.9", "--count", "3", "--json"});
+        const TCliRun json = RunCli({"ping", "203.0.113.9", "-c", "3", "-i", "0.1", "--json"});
         QCOMPARE(json.Exit, 0);
         const QList<QJsonObject> echoes = json.OfType("echo");
         QCOMPARE(Column(echoes, "seq"), (QStringList{"1", "2", "3"}));
         QCOMPARE(Column(echoes, "replied"), (QStringList{"true", "false", "true"}));
-        QCOMPARE(Column(echoes, "time_ms"), (QStringList{"0", "null", "0"}));
+        QVERIFY(QuickTime(echoes.value(0).value("time_ms")));
+        QVERIFY(echoes.value(1).value("time_ms").isNull());
+        QVERIFY(QuickTime(echoes.value(2).value("time_ms")));
+        QCOMPARE(Column(echoes, "icmp_type"), (QStringList{"0", "null", "0"}));
+        QCOMPARE(Column(echoes, "icmp_code"), (QStringList{"0", "null", "0"}));
         QCOMPARE(Column(echoes, "status"), (QStringList{"No error", "Request timed out", "No error"}));
         QCOMPARE(Column(echoes, "bytes"), (QStringList{"56", "0", "56"}));
         QCOMPARE(Column(echoes, "ttl"), (QStringList{"64", "64", "64"}));
@@ -57,21 +85,22 @@ private Q_SLOTS:
         QCOMPARE(summary.value("sent").toInt(), 3);
         QCOMPARE(summary.value("received").toInt(), 2);
         QCOMPARE(summary.value("loss_percent").toDouble(), 33.33);
-        QCOMPARE(summary.value("min_ms").toInt(-1), 0);
-        QCOMPARE(summary.value("max_ms").toInt(-1), 0);
+        QVERIFY(QuickTime(summary.value("min_ms")));
+        QVERIFY(QuickTime(summary.value("max_ms")));
+        QVERIFY(summary.value("min_ms").toDouble() <= summary.value("max_ms").toDouble());
         QCOMPARE(summary.value("interrupted").toBool(), false);
 
-        const TCliRun human = RunCli({"ping", "203.0.113.9", "--count", "3"});
+        const TCliRun human = RunCli({"ping", "203.0.113.9", "-c", "3", "-i", "100ms"});
         QCOMPARE(human.Exit, 0);
         const QString out = QString::fromUtf8(human.Out);
-        for (const char *part :
-             {"NB     ADDRESS         BYTES  TIME       TTL  STATUS\n",
-              "1      203.0.113.9     56     0 ms       64   No error\n",
-              "2      203.0.113.9     0      Timeout    64   Request timed out\n",
-              "3      203.0.113.9     56     0 ms       64   No error\n",
-              "203.0.113.9: 3 sent, 2 received, 1 lost (33.33%)\n",
-              "Round trip: min 0 ms, mean 0.00 ms, max 0 ms, standard deviation 0.00 ms\n"})
-            QVERIFY2(out.contains(QLatin1String(part)), qPrintable(out));
+        QVERIFY2(MatchesInOrder(out, {"NB     ADDRESS         BYTES  TIME       TTL  STATUS",
+                                      "1      203\\.0\\.113\\.9     56     " + Ms + " ms   64   No error",
+                                      "2      203\\.0\\.113\\.9     0      Timeout    64   Request timed out",
+                                      "3      203\\.0\\.113\\.9     56     " + Ms + " ms   64   No error",
+                                      "203\\.0\\.113\\.9: 3 sent, 2 received, 1 lost \\(33\\.33%\\)",
+                                      "Round trip: min " + Ms + " ms, mean " + Ms + " ms, max " + Ms +
+                                          " ms, standard deviation " + Ms + " ms"}),
+                 qPrintable(out));
     }
 
     // A name, the settings carried into every echo, the pause between echoes,
@@ -90,13 +119,13 @@ private Q_SLOTS:
 
         const TCliRun late = RunCli({"ping", "203.0.113.129", "--count", "2", "--timeout", "1500", "--json"});
         QCOMPARE(late.Exit, 0);
-        const int time = late.OfType("echo").value(0).value("time_ms").toInt();
+        const double time = late.OfType("echo").value(0).value("time_ms").toDouble();
         QVERIFY2(time >= 400 && time < 1500, qPrintable(QString::number(time)));
         const QJsonObject summary = late.Summary();
         QCOMPARE(summary.value("loss_percent").toDouble(), 50.0);
-        QCOMPARE(summary.value("min_ms").toInt(), time);
-        QCOMPARE(summary.value("max_ms").toInt(), time);
-        QCOMPARE(summary.value("mean_ms").toDouble(), double(time));
+        QCOMPARE(summary.value("min_ms").toDouble(), time);
+        QCOMPARE(summary.value("max_ms").toDouble(), time);
+        QCOMPARE(summary.value("mean_ms").toDouble(), time);
         QCOMPARE(summary.value("stddev_ms").toDouble(), 0.0);
     }
 
@@ -113,6 +142,13 @@ private Q_SLOTS:
         QVERIFY(summary.value("stddev_ms").isNull());
         QCOMPARE(summary.value("exit").toInt(), 1);
 
+        // A router's report: a loss, with its ICMP type and code.
+        const TCliRun unreachable = RunCli({"ping", "203.0.113.2", "-c", "1", "-W", "0.2", "--json"});
+        QCOMPARE(unreachable.Exit, 1);
+        QCOMPARE(Column(unreachable.OfType("echo"), "from"), QStringList{"192.0.2.6"});
+        QCOMPARE(Column(unreachable.OfType("echo"), "icmp_type"), QStringList{"3"});
+        QCOMPARE(Column(unreachable.OfType("echo"), "icmp_code"), QStringList{"1"});
+
         const TCliRun human = RunCli({"ping", "203.0.113.2", "--count", "1", "--timeout", "200"});
         QCOMPARE(human.Exit, 1);
         const QString out = QString::fromUtf8(human.Out);
@@ -124,7 +160,7 @@ private Q_SLOTS:
     // Three hops, three probes each, the second probe to the last hop dropped:
     // names, loss and times per hop, in both forms.
     void traceThreeProbesPerHop() {
-        const TCliRun json = RunCli({"trace", "203.0.113.9", "--count", "3", "--json"});
+        const TCliRun json = RunCli({"trace", "203.0.113.9", "--json"});
         QCOMPARE(json.Exit, 0);
         const QList<QJsonObject> hops = Hops(json);
         QCOMPARE(Column(hops, "hop"), (QStringList{"1", "2", "3"}));
@@ -133,8 +169,11 @@ private Q_SLOTS:
         QCOMPARE(Column(hops, "sent"), (QStringList{"3", "3", "3"}));
         QCOMPARE(Column(hops, "received"), (QStringList{"3", "3", "2"}));
         QCOMPARE(Column(hops, "loss_percent"), (QStringList{"0", "0", "33.33"}));
-        QCOMPARE(Column(hops, "min_ms"), (QStringList{"0", "0", "0"}));
-        QCOMPARE(Column(hops, "stddev_ms"), (QStringList{"0", "0", "0"}));
+        for (const QJsonObject &hop : hops)
+            QVERIFY(QuickTime(hop.value("min_ms")) && QuickTime(hop.value("max_ms")));
+        QCOMPARE(Column(hops, "mark"), (QStringList{"null", "null", "null"}));
+        QCOMPARE(Column({hops.value(0).value("probes").toArray().first().toObject()}, "icmp_type"),
+                 (QStringList{"11"}));
         QCOMPARE(Column(hops, "message"),
                  (QStringList{"TTL expired in transit", "TTL expired in transit", "No error"}));
         QCOMPARE(Column(hops, "reached"), (QStringList{"false", "false", "true"}));
@@ -147,33 +186,60 @@ private Q_SLOTS:
         QCOMPARE(summary.value("reached").toBool(), true);
         QCOMPARE(summary.value("status").toString(), QStringLiteral("Host reached..."));
 
-        const TCliRun human = RunCli({"trace", "203.0.113.9", "--count", "3"});
+        const TCliRun human = RunCli({"trace", "-q", "3", "203.0.113.9"});
         QCOMPARE(human.Exit, 0);
         const QString out = QString::fromUtf8(human.Out);
+        const QString times = Ms + "   " + Ms + "    " + Ms + "   " + Ms + "   ";
         // clang-format off
-        for (const char *part : {
-                 "HOP  ADDRESS         NAME                           LOSS     MIN ms  MEAN ms  MAX ms  SD ms   MESSAGE\n",
-                 "1    192.0.2.2       r1.qvx.test                    0.00%    0       0.00     0       0.00    TTL expired in transit\n",
-                 "2    192.0.2.6       r2.qvx.test                    0.00%    0       0.00     0       0.00    TTL expired in transit\n",
-                 "3    203.0.113.9                                    33.33%   0       0.00     0       0.00    No error\n",
-                 "203.0.113.9 reached in 3 hops\n"})
-            QVERIFY2(out.contains(QLatin1String(part)), qPrintable(out));
+        QVERIFY2(MatchesInOrder(out, {
+                 "HOP  ADDRESS         NAME                           LOSS     MIN ms  MEAN ms  MAX ms  SD ms   MESSAGE",
+                 "1    192\\.0\\.2\\.2       r1\\.qvx\\.test                    0\\.00%    " + times + "TTL expired in transit",
+                 "2    192\\.0\\.2\\.6       r2\\.qvx\\.test                    0\\.00%    " + times + "TTL expired in transit",
+                 "3    203\\.0\\.113\\.9                                    33\\.33%   " + times + "No error",
+                 "203\\.0\\.113\\.9 reached in 3 hops"}),
+                 qPrintable(out));
         // clang-format on
     }
 
     // One probe per hop, as the tab: a silent hop, the host reached by name.
     void traceSilentHop() {
-        const TCliRun human = RunCli({"trace", "203.0.113.3", "--timeout", "200"});
+        const TCliRun human = RunCli({"trace", "203.0.113.3", "-q", "1", "--timeout", "200"});
         QCOMPARE(human.Exit, 0);
         const QString out = QString::fromUtf8(human.Out);
         // clang-format off
-        for (const char *part : {
-                 "HOP  ADDRESS         NAME                           TIME       MESSAGE\n",
-                 "1    192.0.2.2       r1.qvx.test                    0 ms       TTL expired in transit\n",
-                 "2    *                                              Timeout    Request timed out\n",
-                 "3    203.0.113.3                                    0 ms       No error\n"})
-            QVERIFY2(out.contains(QLatin1String(part)), qPrintable(out));
+        QVERIFY2(MatchesInOrder(out, {
+                 "HOP  ADDRESS         NAME                           TIME       MESSAGE",
+                 "1    192\\.0\\.2\\.2       r1\\.qvx\\.test                    " + Ms + " ms   TTL expired in transit",
+                 "2    \\*                                              Timeout    Request timed out",
+                 "3    203\\.0\\.113\\.3                                    " + Ms + " ms   No error"}),
+                 qPrintable(out));
         // clang-format on
+    }
+
+    // A router reports the host unreachable: the trace stops there with
+    // traceroute's mark, as traceroute does, instead of probing to the last hop.
+    void traceStopsAtUnreachable() {
+        const TCliRun json = RunCli({"trace", "-n", "-q", "2", "-w", "0.2", "203.0.113.2", "--json"});
+        QCOMPARE(json.Exit, 1);
+        const QList<QJsonObject> hops = Hops(json);
+        // r2 forwards no further: at TTL 3 it reports the host unreachable.
+        QCOMPARE(Column(hops, "address"), (QStringList{"192.0.2.2", "192.0.2.6", "192.0.2.6"}));
+        QCOMPARE(Column(hops, "mark"), (QStringList{"null", "null", "!H"}));
+        QCOMPARE(Column(hops, "message"), (QStringList{"TTL expired in transit", "TTL expired in transit",
+                                                       "Destination host unreachable"}));
+        const QJsonObject probe = hops.value(2).value("probes").toArray().first().toObject();
+        QCOMPARE(probe.value("icmp_type").toInt(), 3);
+        QCOMPARE(probe.value("icmp_code").toInt(), 1);
+        QCOMPARE(json.Summary().value("unreachable").toString(), QStringLiteral("!H"));
+        QCOMPARE(json.Summary().value("hops").toInt(), 3);
+        QCOMPARE(json.Summary().value("status").toString(), QStringLiteral("Destination host unreachable"));
+
+        const TCliRun human = RunCli({"trace", "-n", "-q", "1", "-w", "0.2", "203.0.113.2"});
+        QCOMPARE(human.Exit, 1);
+        const QString out = QString::fromUtf8(human.Out);
+        QVERIFY2(MatchesInOrder(out, {"3    192\\.0\\.2\\.6 .* Destination host unreachable !H",
+                                      "203\\.0\\.113\\.2 not reached in 3 hops, unreachable !H"}),
+                 qPrintable(out));
     }
 
     // Without names, and a time that is not zero: the late answer to the
@@ -185,9 +251,9 @@ private Q_SLOTS:
         const QList<QJsonObject> hops = Hops(json);
         QCOMPARE(Column(hops, "name"), (QStringList{"null", "null", "null"}));
         const QJsonObject last = hops.value(2);
-        const int time = last.value("min_ms").toInt();
+        const double time = last.value("min_ms").toDouble();
         QVERIFY2(time >= 400 && time < 1500, qPrintable(QString::number(time)));
-        QCOMPARE(last.value("max_ms").toInt(), time);
+        QCOMPARE(last.value("max_ms").toDouble(), time);
         QCOMPARE(last.value("loss_percent").toDouble(), 50.0);
         QCOMPARE(json.Summary().value("names").toBool(), false);
     }
@@ -198,32 +264,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString retry = QStringLiteral("\nTry 'quorvix ping --help'.");
         // clang-format off
-        QTest::newRow("ping-no-host")       << QStringList{"ping"} << 2 << "Error : missing argument" + retry;
+        QTest::newRow("ping-no-host")       << QStringList{"ping"} << 2 << "quorvix ping: missing HOST argument" + retry;
         QTest::newRow("ping-two-hosts")     << QStringList{"ping", "203.0.113.1", "203.0.113.9"} << 2
-                                            << "Error : unexpected argument '203.0.113.9'" + retry;
-        QTest::newRow("ping-blank-host")    << QStringList{"ping", " "} << 2 << "Error : you must enter a host";
+                                            << "quorvix ping: unexpected argument '203.0.113.9'" + retry;
+        QTest::newRow("ping-blank-host")    << QStringList{"ping", " "} << 2 << "quorvix ping: you must enter a host";
         QTest::newRow("ping-unknown-option") << QStringList{"ping", "203.0.113.1", "--flood"} << 2
-                                            << "Error : Unknown option 'flood'." + retry;
-        QTest::newRow("ping-size-too-big")  << QStringList{"ping", "203.0.113.1", "--size", "65508"} << 2
-                                            << "Error : Size (bytes) must be a whole number from 0 to 65507";
+                                            << "quorvix ping: unknown option '--flood'" + retry;
+        QTest::newRow("ping-size-too-big")  << QStringList{"ping", "203.0.113.1", "-s", "65508"} << 2
+                                            << "-s 65508: Size (bytes) must be a whole number from 0 to 65507";
         QTest::newRow("ping-timeout-zero")  << QStringList{"ping", "203.0.113.1", "--timeout", "0"} << 2
-                                            << "Error : Timeout (ms) must be a whole number from 1 to 2147483647";
+                                            << "--timeout 0: must be from 1 ms to 2147483647 ms";
         QTest::newRow("ping-count-word")    << QStringList{"ping", "203.0.113.1", "--count", "ten"} << 2
-                                            << "Error : Number of ping to do must be a whole number from 1 to 2147483647";
-        QTest::newRow("ping-ttl-256")       << QStringList{"ping", "203.0.113.1", "--ttl", "256"} << 2
-                                            << "Error : TTL must be a whole number from 1 to 255";
+                                            << "--count ten: Number of ping to do must be a whole number from 1 to 2147483647";
+        QTest::newRow("ping-ttl-256")       << QStringList{"ping", "203.0.113.1", "-t", "256"} << 2
+                                            << "-t 256: TTL must be a whole number from 1 to 255";
         QTest::newRow("ping-interval-negative") << QStringList{"ping", "203.0.113.1", "--interval", "-5"} << 2
-                                            << "Error : Interval (ms) must be a whole number from 0 to 2147483647";
-        QTest::newRow("trace-max-hops-zero") << QStringList{"trace", "203.0.113.1", "--max-hops", "0"} << 2
-                                            << "Error : Maximum number of hops must be a whole number from 1 to 255";
-        QTest::newRow("trace-count-1001")   << QStringList{"trace", "203.0.113.1", "--count", "1001"} << 2
-                                            << "Error : Probes per hop must be a whole number from 1 to 1000";
+                                            << "--interval -5: not a duration (a number of milliseconds";
+        QTest::newRow("trace-max-hops-zero") << QStringList{"trace", "203.0.113.1", "-m", "0"} << 2
+                                            << "-m 0: Maximum number of hops must be a whole number from 1 to 255";
+        QTest::newRow("trace-count-1001")   << QStringList{"trace", "203.0.113.1", "-q", "1001"} << 2
+                                            << "-q 1001: Probes per hop must be a whole number from 1 to 1000";
         QTest::newRow("trace-size-negative") << QStringList{"trace", "203.0.113.1", "--size", "-1"} << 2
-                                            << "Error : Size (bytes) must be a whole number from 0 to 65507";
-        QTest::newRow("ping-not-found")     << QStringList{"ping", "nowhere.qvx.test"} << 1
-                                            << "Host to Ping 'nowhere.qvx.test' not found";
-        QTest::newRow("trace-not-found")    << QStringList{"trace", "nowhere.qvx.test"} << 1
-                                            << "Host to trace 'nowhere.qvx.test' not found";
+                                            << "--size -1: Size (bytes) must be a whole number from 0 to 65507";
+        // As ping and traceroute: a host that cannot be resolved is a usage error.
+        QTest::newRow("ping-not-found")     << QStringList{"ping", "nowhere.qvx.test"} << 2
+                                            << "quorvix ping: Host to Ping 'nowhere.qvx.test' not found";
+        QTest::newRow("trace-not-found")    << QStringList{"trace", "nowhere.qvx.test"} << 2
+                                            << "quorvix trace: Host to trace 'nowhere.qvx.test' not found";
         QTest::newRow("trace-not-reached")  << QStringList{"trace", "203.0.113.4", "--max-hops", "3", "--timeout", "100",
                                                            "--no-dns"} << 1 << "";
         // clang-format on

@@ -111,20 +111,28 @@ private Q_SLOTS:
 
         const TCliRun human = RunCli({"ipscan", "198.51.100.1-254", "--threads", "254"});
         QCOMPARE(human.Exit, 0);
-        // Address, round trip in ms (any), name: the time column left out.
-        QStringList lines;
+        // Each live host with its round trip as it answered ("0.041 ms"),
+        // then each name as its lookup ended.
+        QStringList answered, named;
         for (const QByteArray &line : human.Out.split('\n'))
             if (line.startsWith("198.51.100.")) {
                 const QStringList columns = QString::fromUtf8(line).simplified().split(QLatin1Char(' '));
                 bool number = false;
-                columns.value(1).toInt(&number);
-                QVERIFY2(columns.size() == 3 && number, line.constData());
-                lines << columns[0] + QLatin1Char(' ') + columns[2];
+                columns.value(1).toDouble(&number);
+                if (columns.size() == 3 && number && columns[2] == QLatin1String("ms"))
+                    answered << columns[0];
+                else if (columns.size() == 2 && named.size() < answered.size())
+                    named << columns[0] + QLatin1Char(' ') + columns[1];
+                else
+                    QFAIL(line.constData());
             }
+        answered.sort();
+        named.sort();
         QStringList expected;
-        for (const QString &address : LiveAddresses())
+        for (const QString &address : live)
             expected << address + QLatin1Char(' ') + NameOf(address);
-        QCOMPARE(lines, expected);
+        QCOMPARE(answered, live);
+        QCOMPARE(named, expected);
         QVERIFY2(human.Out.contains("\n20 live of 254 addresses probed in "), human.Out.constData());
 
         // Without lookups the names stay unknown.
@@ -186,34 +194,40 @@ private Q_SLOTS:
         }
         // clang-format off
         QTest::newRow("ipscan-help")     << QStringList{"ipscan", "--help"} << 0 << "";
-        QTest::newRow("ipscan-no-range") << QStringList{"ipscan"} << 2 << "Error : missing argument";
-        QTest::newRow("bad-range")       << QStringList{"ipscan", "198.51.100.1", "198.51.100.255"} << 2
-                                         << "Error : '198.51.100.255': the host octets of a class C range must be numbers from 0 to 254";
-        // The tab's words for its numbers.
-        QTest::newRow("size")            << QStringList{"ipscan", "198.51.100.10", "--size", "65508"} << 2
-                                         << "Error : Size (bytes) must be a whole number from 0 to 65507";
+        QTest::newRow("ipscan-no-range") << QStringList{"ipscan"} << 2 << "quorvix ipscan: missing TARGET... argument";
+        QTest::newRow("backwards")       << QStringList{"ipscan", "198.51.100.1", "198.51.100.20-10"} << 2
+                                         << "'198.51.100.20-10': the range is backwards";
+        QTest::newRow("not-found")       << QStringList{"ipscan", "198.51.100.10", "nowhere.qvx.test"} << 2
+                                         << "Host 'nowhere.qvx.test' not found";
+        QTest::newRow("too-many")        << QStringList{"ipscan", "198.51.0.0/15"} << 2
+                                         << "131070 addresses to sweep, more than 65536 (raise --max-addresses";
+        QTest::newRow("bad-block")       << QStringList{"ipscan", "198.51.100.0/33"} << 2
+                                         << "'198.51.100.0/33': the prefix length must be from 0 to 32";
+        // The tab's words for its numbers, after the option as written.
+        QTest::newRow("size")            << QStringList{"ipscan", "198.51.100.10", "-s", "65508"} << 2
+                                         << "-s 65508: Size (bytes) must be a whole number from 0 to 65507";
         QTest::newRow("timeout")         << QStringList{"ipscan", "198.51.100.10", "--timeout", "0"} << 2
-                                         << "Error : Timeout (ms) must be a whole number from 1 to 2147483647";
+                                         << "--timeout 0: must be from 1 ms to 2147483647 ms";
         QTest::newRow("threads")         << QStringList{"ipscan", "198.51.100.10", "--threads", "1025"} << 2
-                                         << "Error : Simultaneous ping threads must be a whole number from 0 to 1024";
+                                         << "--threads 1025: Simultaneous ping threads must be a whole number from 0 to 1024";
         QTest::newRow("lookups")         << QStringList{"ipscan", "198.51.100.10", "--lookups", "x"} << 2
-                                         << "Error : Simultaneous DNS lookups must be a whole number from 0 to 255";
+                                         << "--lookups x: Simultaneous DNS lookups must be a whole number from 0 to 255";
         QTest::newRow("compare-scan")    << QStringList{"ipscan", "198.51.100.10", "--compare", portScan} << 2
                                          << "holds no ipscan summary";
         QTest::newRow("compare-stopped") << QStringList{"ipscan", "198.51.100.10", "--compare", stopped} << 2
                                          << "is an interrupted IP scan";
         QTest::newRow("nothing-answers") << QStringList{"ipscan", "198.51.100.11-13", "--timeout", "100", "--threads", "2"} << 1 << "";
         QTest::newRow("monitor-no-host") << QStringList{"monitor", "--rounds", "1"} << 2
-                                         << "Error : you must enter a host, or --file";
-        QTest::newRow("monitor-file")    << QStringList{"monitor", "--file", "/nonexistent/hosts"} << 2 << "Error : cannot read";
+                                         << "quorvix monitor: you must enter a host, or --file";
+        QTest::newRow("monitor-file")    << QStringList{"monitor", "--file", "/nonexistent/hosts"} << 2 << "cannot read";
         QTest::newRow("monitor-ttl")     << QStringList{"monitor", "198.51.100.10", "--ttl", "0"} << 2
-                                         << "Error : TTL must be a whole number from 1 to 255";
+                                         << "--ttl 0: TTL must be a whole number from 1 to 255";
         QTest::newRow("monitor-rounds")  << QStringList{"monitor", "198.51.100.10", "--rounds", "-1"} << 2
-                                         << "Error : Number of Repeat must be a whole number from 0 to 2147483647";
+                                         << "--rounds -1: Number of Repeat must be a whole number from 0 to 2147483647";
         QTest::newRow("monitor-delay")   << QStringList{"monitor", "198.51.100.10", "--delay", "1.5"} << 2
-                                         << "Error : Delay to RePing (s) must be a whole number from 0 to 2147483647";
+                                         << "--delay 1.5: the time between rounds is a whole number of seconds";
         QTest::newRow("monitor-alert")   << QStringList{"monitor", "198.51.100.10", "--alert-after", "-2"} << 2
-                                         << "Error : If timeout X times must be a whole number from 0 to 2147483647";
+                                         << "--alert-after -2: If timeout X times must be a whole number from 0 to 2147483647";
         QTest::newRow("monitor-all-up")  << QStringList{"monitor", "198.51.100.10", "198.51.100.20", "--rounds", "1"} << 0 << "";
         QTest::newRow("monitor-silent")  << QStringList{"monitor", "198.51.100.10", "198.51.100.11", "--rounds", "1", "--timeout", "100"} << 1 << "";
         // clang-format on
@@ -224,6 +238,31 @@ private Q_SLOTS:
         QFETCH(int, exit);
         QFETCH(QString, message);
         VerifyExit(arguments, exit, message);
+    }
+
+    // Targets of every kind: a name, a CIDR block's host addresses, a range
+    // from a file (with a comment); hosts are printed as they answer.
+    void targetsOfEveryKind() {
+        const QString targets = m_dir.filePath("targets.txt");
+        QFile file(targets);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("198.51.100.28-31 # three silent, one live\n\n");
+        file.close();
+        const TCliRun run =
+            RunCli({"ipscan", "-n", "--json", "h10.qvx.test", "198.51.100.16/29", "-f", targets});
+        QCOMPARE(run.Exit, 0);
+        QCOMPARE(run.Summary().value("addresses").toInt(), 1 + 6 + 4);
+        QStringList hosts;
+        for (const QJsonValue &host : run.Summary().value("hosts").toArray())
+            hosts << host.toObject().value("address").toString();
+        QCOMPARE(hosts, (QStringList{"198.51.100.10", "198.51.100.20", "198.51.100.30"}));
+        QVERIFY(run.OfType("host").value(0).value("time_ms").isDouble());
+
+        // A live host shows before the sweep ends: one echo at a time, 1 s each.
+        const TCliRun slow = RunCliInterrupted(
+            {"ipscan", "-n", "--threads", "0", "-W", "1", "198.51.100.10-20"}, "198.51.100.10 ");
+        QCOMPARE(slow.Exit, 130);
+        QVERIFY2(slow.Out.contains("1 live of "), slow.Out.constData());
     }
 
     // Ctrl-C mid-sweep: no further address, what was found is printed.
@@ -301,12 +340,20 @@ private Q_SLOTS:
         QCOMPARE(run.Exit, 1);
         const QList<QByteArray> lines = run.Out.split('\n');
         QCOMPARE(lines.size(), 5); // header, two changes, outcome, end of output
-        QVERIFY2(QRegularExpression(QStringLiteral("^1 h20\\.qvx\\.test 198\\.51\\.100\\.20 up [0-9]+ ms$"))
-                     .match(QString::fromUtf8(lines[1].simplified()))
+        // Each change stamped with the time (RFC 3339, UTC).
+        const QString stamp =
+            QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z ");
+        QVERIFY2(
+            QRegularExpression(stamp + QStringLiteral("1 h20\\.qvx\\.test 198\\.51\\.100\\.20 up [0-9]+ ms$"))
+                .match(QString::fromUtf8(lines[1].simplified()))
+                .hasMatch(),
+            lines[1].constData());
+        QVERIFY2(QRegularExpression(
+                     stamp + QStringLiteral(
+                                 "1 nowhere\\.qvx\\.test not_found Host 'nowhere\\.qvx\\.test' not found$"))
+                     .match(QString::fromUtf8(lines[2].simplified()))
                      .hasMatch(),
-                 lines[1].constData());
-        QCOMPARE(lines[2].simplified(),
-                 QByteArray("1 nowhere.qvx.test not_found Host 'nowhere.qvx.test' not found"));
+                 lines[2].constData());
         QCOMPARE(lines[3], QByteArray("2 rounds over 2 hosts: 1 up, 0 down, 1 not found"));
     }
 

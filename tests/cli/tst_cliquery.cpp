@@ -59,9 +59,8 @@ private Q_SLOTS:
 
         const TCliRun human = RunCli({command, query, "--server", server});
         QCOMPARE(human.Exit, 0);
-        // The bytes as received: UTF-8 as UTF-8, the rest of a Latin-1 answer byte for byte.
-        const QByteArray expected = latin1 ? answer.toLatin1() : answer.toUtf8();
-        QCOMPARE(human.Out, expected + '\n');
+        // Written as UTF-8, a Latin-1 answer too, for a UTF-8 terminal.
+        QCOMPARE(human.Out, answer.toUtf8() + '\n');
     }
 
     // Debian's fingerd, as the Finger tab asks it.
@@ -127,14 +126,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("whois-no-server")
-            << QStringList{"whois", "qvx.test"} << 2 << "Error : you must enter a server host name";
-        QTest::newRow("finger-no-query")
-            << QStringList{"finger", "", "-s", "127.0.0.1"} << 2 << "Error : you must enter a host";
+        QTest::newRow("whois-blank") << QStringList{"whois", "", "-s", "127.0.0.2"} << 2
+                                     << "quorvix whois: you must enter a host";
+        QTest::newRow("whois-server-unknown") << QStringList{"whois", "x", "-s", "nosuch.qvx.test"} << 2
+                                              << "server 'nosuch.qvx.test' not found";
+        QTest::newRow("finger-no-host") << QStringList{"finger", "alice"} << 2
+                                        << "'alice' names no host: give USER@HOST, or --server HOST";
         QTest::newRow("finger-bad-port") << QStringList{"finger", "x", "-s", "127.0.0.1", "-p", "80000"} << 2
-                                         << "Error : port must be a whole number from 1 to 65535";
-        QTest::newRow("finger-refused") << QStringList{"finger", "x", "-s", "127.0.0.6"} << 1
-                                        << "Error: unable to connect/find host: 127.0.0.6:79";
+                                         << "-p 80000: must be a whole number from 1 to 65535";
+        QTest::newRow("finger-refused") << QStringList{"finger", "x@127.0.0.6"} << 1
+                                        << "quorvix finger: unable to connect to 127.0.0.6:79";
         QTest::newRow("whois-silent-close") << QStringList{"whois", "x", "-s", "127.0.0.3"} << 1 << "";
         // A server that never closes: what it sent is the result, silence alone is none.
         QTest::newRow("whois-never-closes")
@@ -143,16 +144,87 @@ private Q_SLOTS:
         QTest::newRow("whois-silent") << QStringList{"whois", "silent", "-s", "127.0.0.4", "--timeout", "300"}
                                       << 1 << "No answer from 127.0.0.4 within 300 ms";
         QTest::newRow("dns-bad-type") << QStringList{"dns", "x", "-t", "TXT", "-s", "127.0.0.1"} << 2
-                                      << "Error : query type must be A, MX or PTR";
+                                      << "-t TXT: the query type must be A, MX or PTR";
         QTest::newRow("dns-blank-name") << QStringList{"dns", " ", "-s", "127.0.0.1"} << 2
-                                        << "Error : you must enter a Host Name or a IP";
+                                        << "quorvix dns: you must enter a Host Name or a IP";
         QTest::newRow("dns-blank-server")
-            << QStringList{"dns", "x", "-s", " "} << 2 << "Error : you must enter a DNS server";
+            << QStringList{"dns", "x", "-s", " "} << 2 << "quorvix dns: you must enter a DNS server";
+        QTest::newRow("dns-two-servers")
+            << QStringList{"dns", "x", "@127.0.0.1", "-s", "127.0.0.1"} << 2 << "give the server once";
         QTest::newRow("dns-nxdomain") << QStringList{"dns", "missing.qvx.test", "-s", "127.0.0.1"} << 1 << "";
         QTest::newRow("dns-no-answer")
             << QStringList{"dns", "x.qvx.test", "-s", "127.0.0.4", "--timeout", "300"} << 1
             << "No answer from DNS server 127.0.0.4 within 300 ms";
         QTest::newRow("dns-found") << QStringList{"dns", "host.qvx.test", "-s", "127.0.0.1"} << 0 << "";
+        QTest::newRow("dns-at-server") << QStringList{"dns", "host.qvx.test", "@127.0.0.1"} << 0 << "";
+    }
+
+    // The Whois tab's server, derived from the query: whois.nic.test, which
+    // the test DNS server names.
+    void whoisDerivesServer() {
+        const TCliRun run = RunCli({"whois", "qvx.test", "--json"});
+        QCOMPARE(run.Exit, 0);
+        QCOMPARE(run.Summary().value("server").toString(), QStringLiteral("whois.nic.test"));
+        QCOMPARE(run.Summary().value("address").toString(), QStringLiteral("198.51.100.7"));
+        QVERIFY(JoinedLines(run).startsWith(QLatin1String("Domain Name: QVX.TEST")));
+    }
+
+    // finger user@host asks host about user, and sends the user alone.
+    void fingerUserAtHost() {
+        const TCliRun run = RunCli({"finger", "qvxfinger@127.0.0.1", "--json"});
+        QCOMPARE(run.Exit, 0);
+        QCOMPARE(run.Summary().value("query").toString(), QStringLiteral("qvxfinger"));
+        QCOMPARE(run.Summary().value("server").toString(), QStringLiteral("127.0.0.1"));
+        QVERIFY2(JoinedLines(run).contains("Quorvix Finger Test"), run.Out.constData());
+    }
+
+    // A hostile server's control sequences reach the terminal escaped, tab
+    // and line ends as they are; JSON keeps the text.
+    void controlBytesEscaped() {
+        const TCliRun human = RunCli({"whois", "x", "-s", "127.0.0.9"});
+        QCOMPARE(human.Exit, 0);
+        QCOMPARE(human.Out,
+                 QByteArray("Title: \\x1b]0;owned\\x07set\nClear: \\x1b[2J\\x1b[H\tdone\nC1: \\x9b31m\n"));
+        const TCliRun json = RunCli({"whois", "x", "-s", "127.0.0.9", "--json"});
+        QCOMPARE(json.OfType("line").value(0).value("text").toString(),
+                 QStringLiteral("Title: \x1b]0;owned\x07set"));
+    }
+
+    // The response code and what the answer lacks, in words; exit 1 without
+    // a record of the type asked.
+    void dnsWords_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("status");
+        // clang-format off
+        QTest::newRow("nxdomain")    << QStringList{"dns", "missing.qvx.test"}            << 1 << "NXDOMAIN";
+        QTest::newRow("no-a")        << QStringList{"dns", "mail.qvx.test"}               << 1 << "NOERROR, no A record";
+        QTest::newRow("no-mx")       << QStringList{"dns", "-t", "MX", "host.qvx.test"}   << 1 << "NOERROR, no MX record";
+        QTest::newRow("found")       << QStringList{"dns", "host.qvx.test"}               << 0 << "NOERROR";
+        // A name already under in-addr.arpa is asked as it is.
+        QTest::newRow("ptr-name")    << QStringList{"dns", "-t", "PTR", "7.100.51.198.in-addr.arpa"} << 0 << "NOERROR";
+        QTest::newRow("ptr-x")       << QStringList{"dns", "-x", "198.51.100.7"}          << 0 << "NOERROR";
+        // clang-format on
+    }
+
+    void dnsWords() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exit);
+        QFETCH(QString, status);
+        const TCliRun json = RunCli(arguments + QStringList{"@127.0.0.1", "--json"});
+        QCOMPARE(json.Exit, exit);
+        QCOMPARE(json.Summary().value("status").toString(), status);
+        const TCliRun human = RunCli(arguments + QStringList{"@127.0.0.1"});
+        QCOMPARE(human.Exit, exit);
+        QVERIFY2(human.Out.contains(("Status: " + status + "\n").toUtf8()), human.Out.constData());
+    }
+
+    // 60 records do not fit a UDP answer: the truncation is said.
+    void dnsTruncated() {
+        const TCliRun json = RunCli({"dns", "many.qvx.test", "@127.0.0.1", "--json"});
+        QCOMPARE(json.Summary().value("truncation").toBool(), true);
+        QVERIFY2(json.Summary().value("status").toString().contains("truncated answer (TC)"),
+                 json.Out.constData());
     }
 
     void exitStatus() {

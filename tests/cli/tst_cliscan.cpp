@@ -68,7 +68,9 @@ private Q_SLOTS:
             found.insert(port.value("port").toInt());
         QCOMPARE(found, kListening);
         QCOMPARE(Ports(json.Summary().value("open").toArray()), kListening);
-        QCOMPARE(json.Summary().value("answered").toInt(), 200);
+        QCOMPARE(json.Summary().value("answered").toInt(), 199);
+        QCOMPARE(json.Summary().value("tried").toInt(), 200);
+        QCOMPARE(json.Summary().value("address").toString(), QStringLiteral("127.0.0.1"));
         const QJsonObject counts = json.Summary().value("counts").toObject();
         QCOMPARE(counts.value("open").toInt(), 8);
         QCOMPARE(counts.value("refused").toInt(), 191);
@@ -94,8 +96,9 @@ private Q_SLOTS:
         // A peer's bytes reach the terminal escaped.
         QVERIFY2(human.Out.contains("220 Quorvix test greeter\\x0d\\x0a"), human.Out.constData());
         QVERIFY(human.Out.contains("8 open of 200 ports tried on 127.0.0.1"));
+        // Said once: as a note among the results, not again on standard error.
         QVERIFY(human.Out.contains(("# " + silentNote).toUtf8()));
-        QVERIFY(human.Err.contains(silentNote.toUtf8()));
+        QVERIFY2(!human.Err.contains(silentNote.toUtf8()), human.Err.constData());
     }
 
     void exitStatus_data() {
@@ -103,34 +106,42 @@ private Q_SLOTS:
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("message");
         QTest::newRow("no-command") << QStringList{} << 2 << "Usage: quorvix";
-        QTest::newRow("unknown-command") << QStringList{"pong"} << 2 << "Error : unknown command 'pong'";
+        QTest::newRow("unknown-command") << QStringList{"pong"} << 2 << "quorvix: unknown command 'pong'";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "";
         QTest::newRow("help") << QStringList{"scan", "--help"} << 0 << "";
-        QTest::newRow("no-host") << QStringList{"scan"} << 2 << "Error : missing argument";
-        QTest::newRow("blank-host") << QStringList{"scan", " ", "7"} << 2 << "Error : you must enter a host";
+        QTest::newRow("no-host") << QStringList{"scan"} << 2 << "quorvix scan: missing HOST argument";
+        QTest::newRow("blank-host") << QStringList{"scan", " ", "7"} << 2
+                                    << "quorvix scan: you must enter a host";
         QTest::newRow("unknown-option")
-            << QStringList{"scan", "--fast", "127.0.0.1"} << 2 << "Unknown option";
+            << QStringList{"scan", "--fast", "127.0.0.1"} << 2 << "unknown option '--fast'";
+        QTest::newRow("help-all") << QStringList{"scan", "--help-all"} << 2 << "unknown option '--help-all'";
         QTest::newRow("start-zero") << QStringList{"scan", "127.0.0.1", "0-10"} << 2
-                                    << "Error : scan start must be a whole number from 1 to 65535";
-        QTest::newRow("stop-too-high") << QStringList{"scan", "127.0.0.1", "1-65536"} << 2
-                                       << "Error : scan stop must be a whole number from 1 to 65535";
-        QTest::newRow("range-garbage") << QStringList{"scan", "127.0.0.1", "1-2-3"} << 2
-                                       << "Error : scan stop must be a whole number from 1 to 65535";
-        QTest::newRow("no-connections")
-            << QStringList{"scan", "127.0.0.1", "7", "-c", "0"} << 2
-            << "Error : simultaneous connections must be a whole number of at least 1";
+                                    << "port 0 is out of range (1-65535)";
+        QTest::newRow("stop-too-high")
+            << QStringList{"scan", "127.0.0.1", "1-65536"} << 2 << "port 65536 is out of range (1-65535)";
+        QTest::newRow("backwards") << QStringList{"scan", "127.0.0.1", "100-50"} << 2
+                                   << "port range 100-50 is backwards (did you mean 50-100?)";
+        QTest::newRow("range-garbage")
+            << QStringList{"scan", "127.0.0.1", "1-2-3"} << 2 << "'1-2-3' is not a port or a range of ports";
+        QTest::newRow("ports-twice") << QStringList{"scan", "127.0.0.1", "7", "-p", "9"} << 2
+                                     << "give the ports once";
+        QTest::newRow("no-connections") << QStringList{"scan", "127.0.0.1", "7", "-c", "0"} << 2
+                                        << "-c 0: must be a whole number from 1 to";
         QTest::newRow("timeout-negative")
-            << QStringList{"scan", "127.0.0.1", "7", "--timeout=-1"} << 2
-            << "Error : attempt time-out (ms) must be a whole number from 0 to 600000";
-        QTest::newRow("timeout-too-long")
-            << QStringList{"scan", "127.0.0.1", "7", "--timeout", "600001"} << 2
-            << "Error : attempt time-out (ms) must be a whole number from 0 to 600000";
+            << QStringList{"scan", "127.0.0.1", "7", "--timeout=-1"} << 2 << "--timeout -1: not a duration";
+        QTest::newRow("timeout-too-long") << QStringList{"scan", "127.0.0.1", "7", "--timeout", "600001"} << 2
+                                          << "--timeout 600001: must be from 0 ms to 600000 ms";
         QTest::newRow("compare-missing")
-            << QStringList{"scan", "127.0.0.1", "7", "--compare", "/nonexistent/x"} << 2
-            << "Error : cannot read";
-        QTest::newRow("unresolvable") << QStringList{"scan", "nosuch.qvx.test", "1-10"} << 1 << "";
+            << QStringList{"scan", "127.0.0.1", "7", "--compare", "/nonexistent/x"} << 2 << "cannot read";
+        // As ping and traceroute: a name that is not found is a usage error.
+        QTest::newRow("unresolvable") << QStringList{"scan", "nosuch.qvx.test", "1-10"} << 2
+                                      << "Host to scan 'nosuch.qvx.test' not found";
         QTest::newRow("one-open-port") << QStringList{"scan", "127.0.0.1", "7"} << 0 << "";
+        QTest::newRow("list") << QStringList{"scan", "-p", "7,9,100-101", "127.0.0.1"} << 0 << "";
         QTest::newRow("nothing-open") << QStringList{"scan", "127.0.0.1", "100-110"} << 0 << "";
+        // Nothing answered at all: no result.
+        QTest::newRow("all-silent") << QStringList{"scan", "127.0.0.1", "200", "--timeout", "300ms"} << 1
+                                    << "";
     }
 
     void exitStatus() {
@@ -189,6 +200,14 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes.at(0).value("change").toString(), QStringLiteral("newly_open"));
         QCOMPARE(changes.at(0).value("port").toInt(), 160);
+
+        // A list is compared within the ports both scans tried.
+        const TCliRun list =
+            RunCli({"scan", "127.0.0.1", "-p", "150,160,250", "--json", "--compare", earlier});
+        QCOMPARE(list.Exit, 0);
+        QCOMPARE(Ports(list.Summary().value("newly_open").toArray()), std::set<int>{160});
+        QCOMPARE(Ports(list.Summary().value("no_longer_open").toArray()), std::set<int>{150});
+        QCOMPARE(list.Summary().value("ports").toString(), QStringLiteral("150,160,250"));
 
         const TCliRun human = RunCli({"scan", "127.0.0.1", "1-199", "-c", "64", "--compare", earlier});
         QCOMPARE(human.Exit, 0);

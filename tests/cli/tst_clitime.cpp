@@ -126,14 +126,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("message");
-        const QString timeout =
-            QStringLiteral("Error : Timeout (ms) must be a whole number from 1 to 600000");
+        const QString timeout = QStringLiteral("must be from 1 ms to 600000 ms");
         // clang-format off
         QTest::newRow("no-server")      << QStringList{"time"} << 2
-                                        << "Error : you must enter a server host name, or --all for the built-in list";
-        QTest::newRow("blank-server")   << QStringList{"time", " "} << 2 << "Error : you must enter a server host name";
+                                        << "quorvix time: you must enter a server host name, or --all for the built-in list";
+        QTest::newRow("blank-server")   << QStringList{"time", " "} << 2 << "quorvix time: you must enter a server host name";
         QTest::newRow("all-and-server") << QStringList{"time", "--all", "198.51.100.2"} << 2
-                                        << "Error : give servers or --all, not both";
+                                        << "quorvix time: give servers or --all, not both";
         QTest::newRow("timeout-zero")   << QStringList{"time", "198.51.100.2", "--timeout", "0"} << 2 << timeout;
         // Refused before any of the built-in (public) servers is asked.
         QTest::newRow("all-bad-timeout") << QStringList{"time", "--all", "--timeout", "600001"} << 2 << timeout;
@@ -162,7 +161,7 @@ private Q_SLOTS:
             QSKIP("cannot drop CAP_SYS_TIME here (setpriv missing)");
         }
         const QString refused =
-            QStringLiteral("Error : Local Clock not set (no permission, CAP_SYS_TIME is needed)");
+            QStringLiteral("quorvix time: Local Clock not set (no permission, CAP_SYS_TIME is needed)");
         for (const bool json : {true, false}) {
             QProcess process;
             process.start(command.first(), command.mid(1) + (json ? QStringList{"--json"} : QStringList{}));
@@ -176,7 +175,7 @@ private Q_SLOTS:
                 const QJsonObject summary = run.Summary();
                 QCOMPARE(summary.value("set").toBool(), true);
                 QCOMPARE(summary.value("clock_set").toBool(), false);
-                QCOMPARE(summary.value("status").toString(), refused);
+                QCOMPARE(QStringLiteral("quorvix time: ") + summary.value("status").toString(), refused);
                 QCOMPARE(summary.value("answered").toInt(), 1);
             } else {
                 QVERIFY2(QString::fromUtf8(run.Err).contains(refused), run.Err.constData());

@@ -6,6 +6,7 @@
 #   alias.qvx.test     CNAME host.qvx.test, so an A question gets CNAME then A
 #   mail.qvx.test      MX 10 mx1, 20 mx2, 30 mx3 (.qvx.test), each with an A record
 #   12 PTR records for 203.0.113.9; missing.qvx.test does not exist (NXDOMAIN)
+#   many.qvx.test      60 A records (198.51.100.101-160): more than a UDP answer holds
 #   hosts-only.qvx.test is known to /etc/hosts only (192.0.2.10)
 #   whois.nic.test     A 198.51.100.7 (the server that the Whois tab derives
 #                      from a query ending in ".test")
@@ -18,6 +19,7 @@ command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed
     echo "mx-host=mail.qvx.test,mx$i.qvx.test,$((i * 10))"
     echo "host-record=mx$i.qvx.test,198.51.100.$((20 + i))"
   done
+  for i in $(seq 1 60); do echo "host-record=many.qvx.test,198.51.100.$((100 + i))"; done
   for i in $(seq 1 12); do echo "ptr-record=9.113.0.203.in-addr.arpa,ptr$i.qvx.test"; done
   # Names here are answered from the records above or refused as not existing.
   echo "local=/qvx.test/"

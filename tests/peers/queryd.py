@@ -16,6 +16,8 @@ test picks the behaviour by the server it names:
   127.0.0.8       reads the query line, answers in UTF-8 in chunks 150 ms apart,
                   with characters of two and three bytes split across chunks,
                   then closes
+  127.0.0.9       reads the query line, answers with terminal control sequences
+                  (a title change, a screen clear, a C1 control in UTF-8), then closes
   127.0.0.4:53    (UDP) a DNS server that reads every question and never answers
   198.51.100.7    as 127.0.0.2 (the address that the test DNS server gives
                   host.qvx.test), when that address is on the loopback device
@@ -40,6 +42,7 @@ UTF8_CHUNKS = [
     b"\xa9 R\xc3\xa9seau \xe2\x82",
     b"\xac\r\nFin",
 ]
+HOSTILE = b"Title: \x1b]0;owned\x07set\r\nClear: \x1b[2J\x1b[H\tdone\r\nC1: \xc2\x9b31m\r\n"
 HOLD_LINE = b"Hold: this server keeps the connection open\r\n"
 FLOOD_LINE = b"Flood: " + b"x" * 55 + b"\r\n"
 FLOOD_LIMIT = 256 * 1024 * 1024
@@ -89,6 +92,9 @@ async def serve(kind, name, log, reader, writer):
                     await asyncio.sleep(0.15)
                 writer.write(chunk)
                 await writer.drain()
+        elif kind == "hostile":
+            writer.write(HOSTILE)
+            await writer.drain()
         elif kind == "hold":
             if query != b"silent\n":
                 writer.write(HOLD_LINE)
@@ -132,6 +138,7 @@ async def main():
         "127.0.0.5": "flood",
         "127.0.0.7": "flood-one-line",
         "127.0.0.8": "utf8",
+        "127.0.0.9": "hostile",
     }
     if have_address("198.51.100.7"):
         kinds["198.51.100.7"] = "chunks"

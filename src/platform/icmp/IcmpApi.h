@@ -39,10 +39,14 @@ typedef struct QvxIcmpEchoReply {
     uint32_t Status;        // one of the status codes below
     uint32_t RoundTripTime; // milliseconds from the request to the reply or report
     uint16_t DataSize;      // bytes of echoed data; 0 unless the target replied
-    uint16_t Reserved;
+    uint16_t Detail;        // bits 0-9: the microseconds beyond RoundTripTime (0-999); bits 10-13:
+                            // the ICMP code of a router's report (its type follows from Status)
     uint32_t Data;          // offset of the echoed data in the reply buffer
     QvxIcmpOptions Options; // of the reply
 } QvxIcmpEchoReply;
+
+#define QVX_ICMP_DETAIL_MICROS(detail) ((detail)&0x3FFu)
+#define QVX_ICMP_DETAIL_CODE(detail) (((detail) >> 10) & 0xFu)
 
 // Status codes, in the reply record and as the last error.
 #define QVX_ICMP_SUCCESS 0

@@ -112,10 +112,11 @@ TIcmpEchoSocket::~TIcmpEchoSocket() {
     ::close(m_fd);
 }
 
-std::uint32_t TIcmpEchoSocket::ElapsedMs() const {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - m_sent).count();
-    return std::uint32_t(std::min<long long>(elapsed, UINT32_MAX));
+void TIcmpEchoSocket::StampTime(QvxIcmpEchoReply &record) const {
+    const long long micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - m_sent).count();
+    record.RoundTripTime = std::uint32_t(std::min<long long>(micros / 1000, UINT32_MAX));
+    record.Detail = std::uint16_t((record.Detail & ~0x3FFu) | std::uint32_t(micros % 1000));
 }
 
 bool TIcmpEchoSocket::ApplyOptions(const QvxIcmpOptions *options) {
@@ -188,7 +189,7 @@ std::uint32_t TIcmpEchoSocket::SendEcho(std::uint32_t destination, const void *d
         const int err = errno;
         Drain(); // the local error may also have been queued
         record.Status = StatusFromSendError(err);
-        record.RoundTripTime = ElapsedMs();
+        StampTime(record);
         return 0;
     }
     const auto deadline = m_sent + std::chrono::milliseconds(timeoutMs);
@@ -202,7 +203,7 @@ std::uint32_t TIcmpEchoSocket::SendEcho(std::uint32_t destination, const void *d
             continue;
         if (ready < 0) {
             record.Status = QVX_ICMP_GENERAL_FAILURE;
-            record.RoundTripTime = ElapsedMs();
+            StampTime(record);
             return 0;
         }
         if (ready == 0)
@@ -216,7 +217,7 @@ std::uint32_t TIcmpEchoSocket::SendEcho(std::uint32_t destination, const void *d
     }
     record = QvxIcmpEchoReply{};
     record.Status = QVX_ICMP_TIMED_OUT;
-    record.RoundTripTime = ElapsedMs();
+    StampTime(record);
     return 0;
 }
 
@@ -240,7 +241,8 @@ bool TIcmpEchoSocket::ReadErrorQueue(std::uint16_t seq, QvxIcmpEchoReply &record
         const auto *offender = reinterpret_cast<const sockaddr_in *>(SO_EE_OFFENDER(report));
         record.Address = offender->sin_family == AF_INET ? offender->sin_addr.s_addr : 0;
         record.Status = StatusFromReport(report->ee_type, report->ee_code);
-        record.RoundTripTime = ElapsedMs();
+        record.Detail = std::uint16_t((report->ee_code & 0xFu) << 10);
+        StampTime(record);
         return true;
     }
     return false;
@@ -302,8 +304,9 @@ bool TIcmpEchoSocket::TakeInbound(const TInbound &in, std::uint32_t destination,
             return false;
         record.Address = htonl(in.From);
         record.Status = StatusFromReport(in.Type, in.Code);
+        record.Detail = std::uint16_t((in.Code & 0xFu) << 10);
     }
-    record.RoundTripTime = ElapsedMs();
+    StampTime(record);
     return true;
 }
 

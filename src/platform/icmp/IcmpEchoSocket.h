@@ -48,7 +48,8 @@ private:
     // Matches one received packet against the request in flight.
     bool TakeInbound(const TInbound &in, std::uint32_t destination, std::uint16_t seq, std::uint8_t *reply,
                      std::uint32_t replySize, QvxIcmpEchoReply &record);
-    std::uint32_t ElapsedMs() const;
+    // The time since the request went, in the record's milliseconds and microseconds.
+    void StampTime(QvxIcmpEchoReply &record) const;
 
     int m_fd;
     bool m_raw;

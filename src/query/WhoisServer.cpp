@@ -1,0 +1,7 @@
+#include "query/WhoisServer.h"
+
+#include "app/Fonctionschaine.h"
+
+QString DerivedWhoisServer(const QString &query) {
+    return QStringLiteral("whois.nic.") + DroiteDroite(QStringLiteral("."), query);
+}
