@@ -10,7 +10,10 @@
 # include their process start, ours is measured inside the program: sweep_ms
 # from Start to the end of the sweep phase, scan_ms to the tab back to idle
 # (the 20 reverse lookups from the namespace's hosts file included). Every run
-# of ours must list exactly the 20 live hosts, all named.
+# of ours must list exactly the 20 live hosts, all named. Before the last line,
+# the command line with its defaults: quorvix ipscan 198.51.100.0/24 (names
+# included) beside fping -a -g 198.51.100.0/24 with fping's own defaults
+# (retries and back-off): cli_default_ratio_to_fping, at most 1 by design.
 # Usage: bench/ipscan.sh [RUNS]
 # Last line: sweep_ms=<n> fping_ms=<n> ratio_to_fping=<x> (ours over fping's: below 1 is faster)
 set -euo pipefail
@@ -20,8 +23,8 @@ for tool in fping nmap; do
   command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target ipscan_bench >/dev/null
-export BENCH=$PWD/build-bench/bench/ipscan_bench RUNS
+cmake --build build-bench -j2 --target ipscan_bench quorvix QVX_Icmp >/dev/null
+export BENCH=$PWD/build-bench/bench/ipscan_bench QUORVIX=$PWD/build-bench/src/quorvix RUNS
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
@@ -52,7 +55,7 @@ tests/peers/netns-run.sh pingsweep -- bash -c '
   echo "alive: fping $(fping -a -g 198.51.100.0/24 -r 0 -t 500 -q 2>/dev/null | wc -l || true)," \
        "nmap $(nmap -sn -PE -n 198.51.100.0/24 | grep -o "[0-9]* hosts up" || true)"
   ours 254 >/dev/null # warm-up
-  sweep=(); scan=(); fp=(); nm=(); t16=(); t64=()
+  sweep=(); scan=(); fp=(); nm=(); t16=(); t64=(); cli=(); fpd=()
   for ((r = 1; r <= RUNS; r++)); do
     line=$(ours 254)
     echo "round $r: ours: $line"
@@ -67,6 +70,12 @@ tests/peers/netns-run.sh pingsweep -- bash -c '
     line=$(ours 64)
     echo "round $r: ours: $line"
     t64+=("$(field sweep_ms <<<"$line")")
+    # The command line and fping, each with its own defaults.
+    live=$(timeout 60 "$QUORVIX" ipscan --json 198.51.100.0/24 | grep -c "\"type\":\"host\"" || true)
+    [[ $live == 20 ]] || { echo "quorvix ipscan found $live live hosts, not 20" >&2; exit 1; }
+    cli+=("$(timed "$QUORVIX" ipscan 198.51.100.0/24)")
+    fpd+=("$(timed fping -a -g 198.51.100.0/24)")
+    echo "round $r: cli_default_ms=${cli[-1]} fping_default_ms=${fpd[-1]}"
   done
   s=$(median "${sweep[@]}")
   f=$(median "${fp[@]}")
@@ -74,5 +83,8 @@ tests/peers/netns-run.sh pingsweep -- bash -c '
   echo "nmap_ms=$n ratio_to_nmap=$(ratio "$s" "$n")"
   echo "scan_ms=$(median "${scan[@]}") (whole scan, 20 reverse lookups included)"
   echo "sweep_ms_16=$(median "${t16[@]}") sweep_ms_64=$(median "${t64[@]}") sweep_ms_254=$s"
+  c=$(median "${cli[@]}")
+  d=$(median "${fpd[@]}")
+  echo "cli_default_ms=$c fping_default_ms=$d cli_default_ratio_to_fping=$(ratio "$c" "$d")"
   echo "sweep_ms=$s fping_ms=$f ratio_to_fping=$(ratio "$s" "$f")"
 '
