@@ -23,8 +23,8 @@ struct TPingEcho {
     // What came back: 0/0 a reply, else a report's ICMP type and code; -1 when nothing did.
     int IcmpType = -1;
     int IcmpCode = -1;
-    int DataSize = 0;          // bytes of the reply's data
-    int Ttl = 0;               // the TTL that was sent
+    int DataSize = 0; // bytes of the reply's data
+    int Ttl = 0;      // the TTL that was sent
     int Status = 0;
     QString StatusText;
 };

@@ -27,10 +27,10 @@ struct TSimplePingResult {
     bool Probed = false;
     int LookupError = 0;
 
-    QString ProbedHost;    // HostName of the request
-    QString TargetAddress; // dotted address of the probed host
-    QString ErrorText;     // text of the echo's status ("No error" for a reply)
-    int Status = 0;        // the echo's status code
+    QString ProbedHost;        // HostName of the request
+    QString TargetAddress;     // dotted address of the probed host
+    QString ErrorText;         // text of the echo's status ("No error" for a reply)
+    int Status = 0;            // the echo's status code
     quint32 RoundTripTime = 0; // ms
     qint64 RoundTripUs = 0;    // the same to the microsecond
     // What came back: 0/0 a reply, else a report's ICMP type and code; -1 when nothing did.

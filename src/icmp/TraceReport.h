@@ -14,7 +14,7 @@ struct TTraceProbe {
     quint32 RoundTripTime = 0; // ms, when answered
     QString ReplyingAddress;   // dotted; "0.0.0.0" when nobody answered
     QString ErrorText;
-    qint64 RoundTripUs = 0;    // the same to the microsecond
+    qint64 RoundTripUs = 0; // the same to the microsecond
     // What came back: 0/0 the target's reply, else a report's ICMP type and code; -1 when nothing did.
     int IcmpType = -1;
     int IcmpCode = -1;
