@@ -110,8 +110,9 @@ void TPortScanEngine::Run() {
     m_report.ScanBegins();
     m_pending = 0;
     std::vector<qint32> ports = m_settings.Ports;
-    for (qint64 port = m_settings.StartPort; ports.empty() && port <= m_settings.StopPort; ++port)
-        ports.push_back(qint32(port));
+    if (m_settings.Ports.empty())
+        for (qint64 port = m_settings.StartPort; port <= m_settings.StopPort; ++port)
+            ports.push_back(qint32(port));
     m_answerCounter = 0;
     m_total = qint64(ports.size());
     m_maxPending = qMax(1, m_settings.MaxPending);
