@@ -28,6 +28,8 @@ double ThreeDecimals(double microseconds) {
 
 TIcmpTarget ResolveIcmpHost(const QString &host, QString *address) {
     TWSocket lookup;
+    // The echo engine speaks IPv4: a name gives it an IPv4 address.
+    lookup.SetFamily(TAddressFamily::IPv4);
     bool done = false;
     int error = 0;
     lookup.OnDnsLookupDone = [&](TWSocket *, int code) {

@@ -102,6 +102,8 @@ QString TPing::GetHostIP() const {
 void TPing::DnsLookup(const QString &host) {
     if (!m_lookup) {
         m_lookup = std::make_unique<TWSocket>();
+        // The echo engine speaks IPv4: a name gives it an IPv4 address.
+        m_lookup->SetFamily(TAddressFamily::IPv4);
         m_lookup->OnDnsLookupDone = [this](TWSocket *, int error) { LookupDone(error); };
     }
     m_dnsResult.clear();

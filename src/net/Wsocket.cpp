@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <netinet/in.h>
@@ -37,6 +38,9 @@ bool IsFatalSendError(int code) {
 } // namespace
 
 // ---------------------------------------------------------------- socket
+
+TWSocket::Private::Private(TWSocket *owner) : q(owner) {}
+TWSocket::Private::~Private() = default;
 
 TWSocket::TWSocket(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
 
@@ -107,7 +111,39 @@ void TWSocket::SetAddr(const QString &addr) {
         return;
     }
     d->Addr = addr;
+    d->AddrList.clear();
     d->AddrKnown = false;
+}
+
+void TWSocket::SetAddrList(const QStringList &addresses) {
+    if (d->State != wsClosed) {
+        RaiseException(QStringLiteral("Cannot change Addr if not closed"));
+        return;
+    }
+    d->Addr = addresses.value(0);
+    d->AddrList = addresses;
+    d->AddrKnown = false;
+}
+
+QStringList TWSocket::AddrList() const {
+    return d->AddrList;
+}
+
+TAddressFamily TWSocket::Family() const {
+    return d->Family;
+}
+
+void TWSocket::SetFamily(TAddressFamily family) {
+    d->Family = family;
+    d->AddrKnown = false;
+}
+
+int TWSocket::AttemptTimeout() const {
+    return d->AttemptTimeoutMs;
+}
+
+void TWSocket::SetAttemptTimeout(int ms) {
+    d->AttemptTimeoutMs = std::max(ms, 0);
 }
 
 void TWSocket::SetPort(const QString &port) {
@@ -139,6 +175,7 @@ void TWSocket::SetLocalPort(const QString &port) {
 void TWSocket::AssignDefaultValue() {
     d->Proto = QStringLiteral("tcp");
     d->Addr.clear();
+    d->AddrList.clear();
     d->Port.clear();
     d->LocalAddr = QStringLiteral("0.0.0.0");
     d->LocalPort = QStringLiteral("0");
@@ -223,8 +260,7 @@ bool TWSocket::Private::TryToSend() {
         const size_t len = size_t(chunk.Data.size() - chunk.Start);
         ssize_t n;
         if (Udp)
-            n = ::sendto(Fd, data, len, MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&Destination),
-                         sizeof Destination);
+            n = ::sendto(Fd, data, len, MSG_NOSIGNAL, Destination.Raw(), Destination.Length());
         else
             n = ::send(Fd, data, len, MSG_NOSIGNAL);
         if (n < 0) {
@@ -258,6 +294,8 @@ void TWSocket::Private::InternalClose(bool shutdownFirst, int closedError) {
     if (State == wsClosed && Fd < 0)
         return;
     int closeFailure = 0;
+    if (AttemptTimer)
+        AttemptTimer->stop();
     if (Fd >= 0) {
         if (shutdownFirst && !Udp && State == wsConnected)
             ::shutdown(Fd, SHUT_WR);
@@ -354,12 +392,15 @@ int TWSocket::SendStr(const QByteArray &str) {
 }
 
 int TWSocket::SendTo(const void *data, int len, const sockaddr_in &to) {
+    return SendTo(data, len, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+}
+
+int TWSocket::SendTo(const void *data, int len, const sockaddr *to, socklen_t toLength) {
     if (d->Fd < 0 || !d->Udp) {
         SocketError(QStringLiteral("SendTo"), WSAENOTCONN);
         return -1;
     }
-    const ssize_t n = ::sendto(d->Fd, data, size_t(std::max(len, 0)), MSG_NOSIGNAL,
-                               reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    const ssize_t n = ::sendto(d->Fd, data, size_t(std::max(len, 0)), MSG_NOSIGNAL, to, toLength);
     if (n < 0) {
         d->LastError = WSocketErrorFromErrno(errno);
         return -1;
@@ -398,21 +439,20 @@ int TWSocket::ReceiveFrom(void *buffer, int size, QString *fromAddr, quint16 *fr
         d->LastError = WSAENOTSOCK;
         return -1;
     }
-    sockaddr_in from{};
-    socklen_t fromLen = sizeof from;
+    TSocketAddress from;
+    socklen_t fromLen = sizeof(sockaddr_storage);
     ssize_t n;
     do
-        n = ::recvfrom(d->Fd, buffer, size_t(std::max(size, 0)), 0, reinterpret_cast<sockaddr *>(&from),
-                       &fromLen);
+        n = ::recvfrom(d->Fd, buffer, size_t(std::max(size, 0)), 0, from.Raw(), &fromLen);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         d->LastError = WSocketErrorFromErrno(errno);
         return -1;
     }
     if (fromAddr)
-        *fromAddr = AddressText(from.sin_addr);
+        *fromAddr = AddressText(from);
     if (fromPort)
-        *fromPort = ntohs(from.sin_port);
+        *fromPort = from.Port();
     return int(n);
 }
 
@@ -459,28 +499,36 @@ void TWSocket::Resume() {
 
 // ---------------------------------------------------------------- peer
 
+namespace {
+
+// The address of one end of `fd`: getpeername or getsockname.
+bool EndOf(int fd, int (*query)(int, sockaddr *, socklen_t *), TSocketAddress *out) {
+    socklen_t len = sizeof(sockaddr_storage);
+    return fd >= 0 && query(fd, out->Raw(), &len) == 0;
+}
+
+} // namespace
+
 QString TWSocket::GetPeerAddr() {
     if (d->State != wsConnected || d->Fd < 0)
         return QStringLiteral("error");
     if (d->Udp)
-        return AddressText(d->Destination.sin_addr);
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
-    if (::getpeername(d->Fd, reinterpret_cast<sockaddr *>(&peer), &len) < 0)
+        return AddressText(d->Destination);
+    TSocketAddress peer;
+    if (!EndOf(d->Fd, ::getpeername, &peer))
         return QStringLiteral("error");
-    return AddressText(peer.sin_addr);
+    return AddressText(peer);
 }
 
 QString TWSocket::GetPeerPort() {
     if (d->State != wsConnected || d->Fd < 0)
         return QStringLiteral("error");
     if (d->Udp)
-        return QString::number(ntohs(d->Destination.sin_port));
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
-    if (::getpeername(d->Fd, reinterpret_cast<sockaddr *>(&peer), &len) < 0)
+        return QString::number(d->Destination.Port());
+    TSocketAddress peer;
+    if (!EndOf(d->Fd, ::getpeername, &peer))
         return QStringLiteral("error");
-    return QString::number(ntohs(peer.sin_port));
+    return QString::number(peer.Port());
 }
 
 QString TWSocket::GetRemotePort() const {
@@ -490,19 +538,17 @@ QString TWSocket::GetRemotePort() const {
 }
 
 QString TWSocket::GetXAddr() {
-    sockaddr_in self{};
-    socklen_t len = sizeof self;
-    if (d->Fd < 0 || ::getsockname(d->Fd, reinterpret_cast<sockaddr *>(&self), &len) < 0)
+    TSocketAddress self;
+    if (!EndOf(d->Fd, ::getsockname, &self))
         return QStringLiteral("error");
-    return AddressText(self.sin_addr);
+    return AddressText(self);
 }
 
 QString TWSocket::GetXPort() {
-    sockaddr_in self{};
-    socklen_t len = sizeof self;
-    if (d->Fd < 0 || ::getsockname(d->Fd, reinterpret_cast<sockaddr *>(&self), &len) < 0)
+    TSocketAddress self;
+    if (!EndOf(d->Fd, ::getsockname, &self))
         return QStringLiteral("error");
-    return QString::number(ntohs(self.sin_port));
+    return QString::number(self.Port());
 }
 
 bool TWSocket::event(QEvent *e) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/socket.h>
+
 struct sockaddr_in;
 
 // The asynchronous TCP / UDP client socket of the program.
@@ -41,6 +43,7 @@ inline constexpr int WSAEMFILE = 10024;
 inline constexpr int WSAEWOULDBLOCK = 10035;
 inline constexpr int WSAEINPROGRESS = 10036;
 inline constexpr int WSAENOTSOCK = 10038;
+inline constexpr int WSAEAFNOSUPPORT = 10047;
 inline constexpr int WSAEADDRINUSE = 10048;
 inline constexpr int WSAENETUNREACH = 10051;
 inline constexpr int WSAECONNABORTED = 10053;
@@ -65,9 +68,17 @@ int WSocketErrorFromErrno(int err);
 int WSocketErrorFromGai(int gaiError, int savedErrno);
 // "Connection refused" for 10061, "Not a WinSock error" for an unknown code.
 QString WSocketErrorDesc(int code);
-// True for a text of digits and dots only: the socket takes it as a dotted
-// address (valid or not) and never asks a resolver about it.
+// True for a text that the socket takes as an address (valid or not) and never
+// asks a resolver about: digits and dots only, or an IPv6 address (any text
+// with a colon), with or without brackets.
 bool WSocketIsAddressText(const QString &text);
+// A host and a port written together: "host:port", and "[address]:port" for an
+// IPv6 address, whose own colons would otherwise run into the port's
+// (RFC 3986, section 3.2.2; RFC 5952, section 6).
+QString WSocketHostPortText(const QString &host, const QString &port);
+
+// The addresses a name may resolve to, and the literals a connect accepts.
+enum class TAddressFamily { Any, IPv4, IPv6 };
 
 enum TSocketState {
     wsInvalidState,
@@ -101,10 +112,18 @@ public:
     ~TWSocket() override;
     Q_DISABLE_COPY_MOVE(TWSocket)
 
-    // Peer host name or dotted address, port number or service name, "tcp"
-    // (default) or "udp". Changeable only while the socket is wsClosed.
+    // Peer host name or address, port number or service name, "tcp" (default)
+    // or "udp". Changeable only while the socket is wsClosed. An address is
+    // dotted (IPv4) or IPv6 ("2001:db8::1", "[2001:db8::1]", "fe80::1%lo"); a
+    // name is resolved by Connect to all its addresses, which are tried in
+    // the system's order until one answers.
     QString Addr() const;
     void SetAddr(const QString &addr);
+    // The peer as addresses (or names) looked up already, a lookup's
+    // DnsResultList for instance: Connect tries them in this order. Addr
+    // shows the first. Cleared by SetAddr and by the close, as Addr is.
+    void SetAddrList(const QStringList &addresses);
+    QStringList AddrList() const;
     QString Port() const;
     void SetPort(const QString &port);
     QString Proto() const;
@@ -119,6 +138,15 @@ public:
     // thread's own events.
     bool MultiThreaded() const;
     void SetMultiThreaded(bool on);
+    // The family a name resolves to, in Connect and DnsLookup, and that an
+    // address given to Connect must have (Any by default; kept over closes).
+    TAddressFamily Family() const;
+    void SetFamily(TAddressFamily family);
+    // How long a connect waits for an answer from one address while others
+    // remain to be tried, in milliseconds (2000 by default, 0 for as long as
+    // the system waits); the last address waits as long as the system does.
+    int AttemptTimeout() const;
+    void SetAttemptTimeout(int ms);
 
     TSocketState State() const;
     // The last error code (0 when none) and the text of the last report.
@@ -149,7 +177,8 @@ public:
 
     // Opens the connection (TCP) or the datagram socket (UDP) to Addr:Port and
     // returns at once; OnSessionConnected tells the outcome (UDP: before
-    // Connect returns).
+    // Connect returns). With several addresses, a failed attempt goes on to
+    // the next one, and the outcome told is the last attempt's.
     void Connect();
     // Orderly close: OnSessionClosed at most once per connection, then the
     // settings return to their defaults (Addr, Port, Proto must be set again).
@@ -162,13 +191,16 @@ public:
     // empty. For UDP every call is one datagram.
     int Send(const void *data, int len);
     int SendStr(const QByteArray &str);
-    // A datagram to another destination than Addr:Port (UDP only).
+    // A datagram to another destination than Addr:Port (UDP only), of the
+    // socket's family.
     int SendTo(const void *data, int len, const sockaddr_in &to);
+    int SendTo(const void *data, int len, const sockaddr *to, socklen_t toLength);
 
     // Up to `size` bytes that have arrived: the count, 0 at the end of the
     // stream, -1 on an error (LastError tells which; 10035 = nothing yet).
     int Receive(void *buffer, int size);
-    // The same with the sender of a datagram ("a.b.c.d", port in host order).
+    // The same with the sender of a datagram (its address as GetPeerAddr
+    // writes one, the port in host order).
     int ReceiveFrom(void *buffer, int size, QString *fromAddr, quint16 *fromPort);
     // Every byte that has arrived, unchanged; empty when none.
     QByteArray ReceiveStr();
@@ -180,20 +212,24 @@ public:
     void Resume();
 
     // Asynchronous name to addresses / address to name lookups, completed
-    // through OnDnsLookupDone on the owning thread. A dotted address completes
-    // before DnsLookup returns. A new lookup abandons the previous one;
+    // through OnDnsLookupDone on the owning thread. A name gives every
+    // address of Family in the system's order; an address of Family
+    // completes before DnsLookup returns. A reverse lookup takes an address
+    // of either family. A new lookup abandons the previous one;
     // CancelDnsLookup ends a pending one with OnDnsLookupDone(10004).
     void DnsLookup(const QString &host);
     void ReverseDnsLookup(const QString &addr);
     void CancelDnsLookup();
 
-    // Dotted address of the connected peer, or "error".
+    // Address of the connected peer (dotted, or IPv6 in its RFC 5952 form
+    // with the zone of a scoped address), or "error".
     QString GetPeerAddr();
     // Port of the connected peer as text, or "error".
     QString GetPeerPort();
     // The port this socket connects (or connected) to, as decimal text.
     QString GetRemotePort() const;
-    // Local address and port of the open socket as text, or "error".
+    // Local address (written as GetPeerAddr writes one) and port of the open
+    // socket as text, or "error".
     QString GetXAddr();
     QString GetXPort();
 

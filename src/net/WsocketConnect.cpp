@@ -1,12 +1,12 @@
+#include "app/LogCategories.h"
 #include "net/SocketReactor.h"
 #include "net/WsocketPrivate.h"
-#include "net/WsocketResolve.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <netinet/ip.h>
-#include <sys/epoll.h>
 #include <unistd.h>
 
 namespace {
@@ -30,26 +30,50 @@ bool IsConnectOutcome(int err) {
     }
 }
 
+// Sets what every stream handle of ours has; the name of the call that failed
+// (errno tells why), or null.
+const char *StreamOptionFailure(int fd, bool lingerOn, int lingerTime) {
+    const int on = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
+        return "setsockopt(SO_REUSEADDR)";
+    const linger li{lingerOn ? 1 : 0, lingerTime};
+    if (::setsockopt(fd, SOL_SOCKET, SO_LINGER, &li, sizeof li) < 0)
+        return "setsockopt(SO_LINGER)";
+    if (::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) < 0)
+        return "setsockopt(SO_KEEPALIVE)";
+    return nullptr;
+}
+
+// Starts the non-blocking connect of `fd`: 0 when it is under way, else the
+// errno of its failure, with `outcome` set when that failure is the attempt's
+// answer rather than a misuse. On loopback the answer to the connection
+// request has already been processed when connect returns: a refused port is
+// known now, as the readiness event would tell it, without waiting for that
+// event (a scan of a local host meets this on nearly every port).
+int StartConnect(int fd, const TSocketAddress &to, bool *outcome) {
+    if (::connect(fd, to.Raw(), to.Length()) == 0 || errno == EINPROGRESS || errno == EAGAIN) {
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+        *outcome = true;
+        return soError;
+    }
+    const int err = errno;
+    *outcome = IsConnectOutcome(err);
+    return err;
+}
+
 } // namespace
 
 void TWSocket::Connect() {
     if (!d->RefuseUnusableSettings() || !d->ResolveSettings())
         return;
     const bool udp = d->SockType == SOCK_DGRAM;
-    // A datagram socket always binds; a stream socket only to a local end of
-    // its own.
-    const bool bindLocal = udp || QStringView(d->LocalAddr).trimmed() != u"0.0.0.0" ||
-                           QStringView(d->LocalPort).trimmed() != u"0";
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    if (bindLocal && !d->ResolveLocalEnd(udp, &local))
-        return;
-    d->ResetForConnection(udp);
-    if (!d->OpenHandle())
+    if (!d->ResolveLocalEnd(udp) || !d->ResetForConnection(udp) || !d->OpenHandle())
         return;
     if (!udp && !d->SetStreamOptions())
         return;
-    if (bindLocal && !d->BindLocalEnd(local))
+    if (d->BindLocal && !d->BindLocalEnd())
         return;
     if (udp)
         d->OpenDatagram();
@@ -77,7 +101,7 @@ bool TWSocket::Private::RefuseUnusableSettings() {
     return true;
 }
 
-// Protocol, port and address, each resolved once per setting.
+// Protocol, port and addresses, each resolved once per setting.
 bool TWSocket::Private::ResolveSettings() {
     if (!ProtoKnown) {
         const TResolved r = ResolveProto(Proto, &SockType, &Protocol);
@@ -98,38 +122,77 @@ bool TWSocket::Private::ResolveSettings() {
     }
     if (AddrKnown)
         return true;
-    if (!DottedText.isNull() && Addr == DottedText) {
-        PeerAddress = DottedAddress;
-    } else {
-        const TResolved r = ResolveHost(Addr, &PeerAddress);
-        if (!r.Ok) {
-            q->RaiseException(QStringLiteral("connect: ") + r.Message);
-            return false;
+    const bool sameLiteral = !LiteralTexts.isEmpty() && Family == LiteralFamily &&
+                             (AddrList.isEmpty() ? LiteralTexts.size() == 1 && LiteralTexts.first() == Addr
+                                                 : LiteralTexts == AddrList);
+    if (!sameLiteral) {
+        LiteralTexts.clear();
+        Candidates.clear();
+        const QStringList texts = AddrList.isEmpty() ? QStringList{Addr} : AddrList;
+        bool allLiteral = true;
+        std::vector<TSocketAddress> some;
+        for (const QString &text : texts) {
+            const TResolved r = ResolveHost(text, Family, &some);
+            if (!r.Ok) {
+                q->RaiseException(QStringLiteral("connect: ") + r.Message);
+                return false;
+            }
+            Candidates.insert(Candidates.end(), some.begin(), some.end());
+            allLiteral = allLiteral && IsLiteralText(HostText(text));
         }
-        if (IsDottedText(Addr.trimmed())) {
-            DottedText = Addr;
-            DottedAddress = PeerAddress;
+        if (allLiteral) {
+            LiteralTexts = texts;
+            LiteralFamily = Family;
         }
     }
     AddrKnown = true;
     return true;
 }
 
-bool TWSocket::Private::ResolveLocalEnd(bool udp, sockaddr_in *local) {
+// A datagram socket always binds; a stream socket only to a local end of its
+// own.
+bool TWSocket::Private::ResolveLocalEnd(bool udp) {
+    LocalIsDefault = QStringView(LocalAddr).trimmed() == u"0.0.0.0";
+    BindLocal = udp || !LocalIsDefault || QStringView(LocalPort).trimmed() != u"0";
+    if (!BindLocal)
+        return true;
     quint16 localPort = 0;
     TResolved r = ResolvePort(LocalPort, udp ? QStringLiteral("udp") : Proto, &localPort);
-    if (r.Ok)
-        r = ResolveHost(LocalAddr, &local->sin_addr);
+    std::vector<TSocketAddress> local;
+    if (r.Ok && !LocalIsDefault)
+        r = ResolveHost(LocalAddr, Family, &local);
     if (!r.Ok) {
         q->RaiseException(QStringLiteral("connect: ") + r.Message);
         return false;
     }
-    local->sin_port = htons(localPort);
+    LocalEnd = LocalIsDefault ? TSocketAddress::Any(AF_INET) : local.front();
+    LocalEnd.SetPort(localPort);
     return true;
 }
 
-// What the previous connection left goes; the destination is the resolved peer.
-void TWSocket::Private::ResetForConnection(bool udp) {
+bool TWSocket::Private::Usable(size_t index) const {
+    return LocalIsDefault || Candidates[index].Family() == LocalEnd.Family();
+}
+
+void TWSocket::Private::AimAt(size_t index) {
+    Candidate = index;
+    Destination = Candidates[index];
+    Destination.SetPort(PortNumber);
+}
+
+// What the previous connection left goes; the destination is the first
+// address the local end can reach.
+bool TWSocket::Private::ResetForConnection(bool udp) {
+    size_t first = 0;
+    while (first < Candidates.size() && !Usable(first))
+        ++first;
+    if (first == Candidates.size()) {
+        q->RaiseException(
+            QStringLiteral("connect: WSocketResolveHost: Cannot convert host address '%1', Error #%2")
+                .arg(HostText(Addr))
+                .arg(WSAEAFNOSUPPORT));
+        return false;
+    }
     SendBuffer.clear();
     DataSentDue = false;
     CloseInvoked = false;
@@ -138,14 +201,12 @@ void TWSocket::Private::ResetForConnection(bool udp) {
     HeldConnectCode = -1;
     HeldWrite = false;
     Udp = udp;
-    Destination = sockaddr_in{};
-    Destination.sin_family = AF_INET;
-    Destination.sin_port = htons(PortNumber);
-    Destination.sin_addr = PeerAddress;
+    AimAt(first);
+    return true;
 }
 
 bool TWSocket::Private::OpenHandle() {
-    const int fd = ::socket(AF_INET, SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, Protocol);
+    const int fd = ::socket(Destination.Family(), SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, Protocol);
     if (fd < 0) {
         q->SocketError(QStringLiteral("Connect (socket)"), WSocketErrorFromErrno(errno));
         return false;
@@ -165,25 +226,19 @@ void TWSocket::Private::FailOpen(const QString &operation, int err) {
 }
 
 bool TWSocket::Private::SetStreamOptions() {
-    const int on = 1;
-    if (::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
-        FailOpen(QStringLiteral("setsockopt(SO_REUSEADDR)"), errno);
-        return false;
-    }
-    const linger li{LingerOn ? 1 : 0, LingerTime};
-    if (::setsockopt(Fd, SOL_SOCKET, SO_LINGER, &li, sizeof li) < 0) {
-        FailOpen(QStringLiteral("setsockopt(SO_LINGER)"), errno);
-        return false;
-    }
-    if (::setsockopt(Fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) < 0) {
-        FailOpen(QStringLiteral("setsockopt(SO_KEEPALIVE)"), errno);
+    if (const char *failed = StreamOptionFailure(Fd, LingerOn, LingerTime)) {
+        const int err = errno;
+        FailOpen(QString::fromLatin1(failed), err);
         return false;
     }
     return true;
 }
 
-bool TWSocket::Private::BindLocalEnd(const sockaddr_in &local) {
-    if (::bind(Fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) < 0) {
+// The default local end is the wildcard of the destination's family.
+bool TWSocket::Private::BindLocalEnd() {
+    const TSocketAddress local =
+        LocalIsDefault ? TSocketAddress::Any(Destination.Family(), LocalEnd.Port()) : LocalEnd;
+    if (::bind(Fd, local.Raw(), local.Length()) < 0) {
         FailOpen(QStringLiteral("bind"), errno);
         return false;
     }
@@ -213,10 +268,13 @@ void TWSocket::Private::OpenDatagram() {
     // option, and the next read then reports it, as the system whose codes we
     // keep does.
     const int on = 1;
-    if (::setsockopt(Fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on) < 0)
+    if (Destination.Family() == AF_INET6) {
+        if (::setsockopt(Fd, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on) < 0)
+            return FailOpen(QStringLiteral("setsockopt(IPV6_RECVERR)"), errno);
+    } else if (::setsockopt(Fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on) < 0) {
         return FailOpen(QStringLiteral("setsockopt(IP_RECVERR)"), errno);
-    if (PeerAddress.s_addr == htonl(INADDR_BROADCAST) &&
-        ::setsockopt(Fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0)
+    }
+    if (Destination.IsIPv4Broadcast() && ::setsockopt(Fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0)
         return FailOpen(QStringLiteral("setsockopt(SO_BROADCAST)"), errno);
     if (!StartPolling(wsConnected))
         return;
@@ -229,23 +287,16 @@ void TWSocket::Private::OpenDatagram() {
 }
 
 void TWSocket::Private::StartStreamConnect() {
-    if (::connect(Fd, reinterpret_cast<sockaddr *>(&Destination), sizeof Destination) == 0 ||
-        errno == EINPROGRESS || errno == EAGAIN) {
-        // On loopback the answer to the connection request has already been
-        // processed when connect returns: a refused port is known now, as the
-        // readiness event would tell it, without waiting for that event (a
-        // scan of a local host meets this on nearly every port).
-        int soError = 0;
-        socklen_t len = sizeof soError;
-        ::getsockopt(Fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-        if (soError != 0)
-            return KnownConnectOutcome(soError);
-        if (StartPolling(wsConnecting))
-            ChangeState(wsConnecting);
+    bool outcome = false;
+    const int err = StartConnect(Fd, Destination, &outcome);
+    if (err == 0) {
+        if (!StartPolling(wsConnecting))
+            return;
+        ArmAttemptTimer();
+        ChangeState(wsConnecting);
         return;
     }
-    const int err = errno;
-    if (IsConnectOutcome(err))
+    if (outcome)
         return KnownConnectOutcome(err);
     LastError = WSocketErrorFromErrno(err);
     FailOpen(QStringLiteral("Connect"), err);
@@ -263,7 +314,7 @@ void TWSocket::Private::KnownConnectOutcome(int err) {
     const std::shared_ptr<bool> alive = Alive;
     const quint64 generation = Generation;
     ChangeState(wsConnecting);
-    if (Stale(alive, generation))
+    if (Stale(alive, generation) || TryNextCandidate(LastError))
         return;
     DeferConnectOutcome(LastError);
 }
@@ -273,4 +324,96 @@ void TWSocket::Private::DeferConnectOutcome(int code) {
     if (!Reactor)
         Reactor = TSocketReactor::Acquire();
     Reactor->DeferConnectOutcome(q, Generation, code);
+}
+
+// ---------------------------------------------------------------- the next address
+
+bool TWSocket::Private::TryNextCandidate(int code) {
+    LastError = code;
+    for (size_t next = Candidate + 1; next < Candidates.size(); ++next) {
+        if (!Usable(next))
+            continue;
+        qCDebug(lcNet) << "connect to" << AddressText(Destination) << "failed with" << LastError
+                       << "- trying the next address";
+        DropAttemptHandle();
+        AimAt(next);
+        const int err = StartCandidate();
+        if (err == 0) {
+            ArmAttemptTimer();
+            return true;
+        }
+        LastError = WSocketErrorFromErrno(err);
+    }
+    return false;
+}
+
+int TWSocket::Private::StartCandidate() {
+    Fd = ::socket(Destination.Family(), SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, Protocol);
+    if (Fd < 0) {
+        const int err = errno;
+        Fd = -1;
+        return err;
+    }
+    int err = 0;
+    if (StreamOptionFailure(Fd, LingerOn, LingerTime)) {
+        err = errno;
+    } else if (BindLocal) {
+        const TSocketAddress local =
+            LocalIsDefault ? TSocketAddress::Any(Destination.Family(), LocalEnd.Port()) : LocalEnd;
+        if (::bind(Fd, local.Raw(), local.Length()) < 0)
+            err = errno;
+    }
+    bool outcome = false;
+    if (err == 0)
+        err = StartConnect(Fd, Destination, &outcome);
+    if (err == 0 && !UpdatePolling(&err) && err == 0)
+        err = EINVAL;
+    if (err != 0) {
+        ::close(Fd);
+        Fd = -1;
+    }
+    return err;
+}
+
+void TWSocket::Private::DropAttemptHandle() {
+    if (AttemptTimer)
+        AttemptTimer->stop();
+    if (Polled) {
+        Reactor->Forget(RegId);
+        Polled = false;
+    }
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = -1;
+}
+
+// A silent address is given up after the attempt time-out only while another
+// one remains: the last waits as long as the system does.
+void TWSocket::Private::ArmAttemptTimer() {
+    bool another = false;
+    for (size_t next = Candidate + 1; next < Candidates.size() && !another; ++next)
+        another = Usable(next);
+    if (!another || AttemptTimeoutMs <= 0) {
+        if (AttemptTimer)
+            AttemptTimer->stop();
+        return;
+    }
+    if (!AttemptTimer) {
+        AttemptTimer = std::make_unique<QTimer>();
+        AttemptTimer->setSingleShot(true);
+        QObject::connect(AttemptTimer.get(), &QTimer::timeout, q, [this] { AttemptTimedOut(); });
+    }
+    AttemptGeneration = Generation;
+    AttemptTimer->start(AttemptTimeoutMs);
+}
+
+void TWSocket::Private::AttemptTimedOut() {
+    if (State != wsConnecting || Fd < 0 || Paused || AttemptGeneration != Generation)
+        return;
+    try {
+        ConnectCompleted(WSAETIMEDOUT);
+    } catch (const std::exception &error) {
+        // Like an exception that reaches a message loop: dropped.
+        qCWarning(lcNet) << "Exception in a socket event handler dropped:" << error.what();
+    }
 }

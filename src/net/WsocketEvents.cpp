@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
@@ -96,6 +97,8 @@ bool TWSocket::Private::UpdatePolling(int *err) {
 }
 
 void TWSocket::Private::ReleaseHandle() {
+    if (AttemptTimer)
+        AttemptTimer->stop();
     if (Polled) {
         Reactor->Forget(RegId);
         Polled = false;
@@ -211,6 +214,14 @@ void TWSocket::Private::HandleReadinessNow(quint32 events) {
 }
 
 void TWSocket::Private::ConnectCompleted(int code) {
+    // A failure on one address goes on to the next; the last one's is told.
+    if (code != 0) {
+        if (TryNextCandidate(code))
+            return;
+        code = LastError;
+    }
+    if (AttemptTimer)
+        AttemptTimer->stop();
     const std::shared_ptr<bool> alive = Alive;
     const quint64 generation = Generation;
     // A failed attempt never counts as connected: during its event the socket

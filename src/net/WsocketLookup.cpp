@@ -19,7 +19,8 @@ struct TLookupRequest {
     bool Reverse = false;
     std::shared_ptr<TLookupRunner::TTicket> Ticket;
     QByteArray Host;
-    in_addr Address{};
+    TAddressFamily Family = TAddressFamily::Any;
+    TSocketAddress Address;
     int Error = 0;
     QStringList Results;
 };
@@ -39,29 +40,31 @@ void RunLookup(const std::shared_ptr<TLookupRequest> &request) {
     if (r.Abandoned.load())
         return;
     if (r.Reverse) {
-        sockaddr_in sin{};
-        sin.sin_family = AF_INET;
-        sin.sin_addr = r.Address;
         char name[NI_MAXHOST] = {};
-        const int rc = getnameinfo(reinterpret_cast<sockaddr *>(&sin), sizeof sin, name, sizeof name, nullptr,
-                                   0, NI_NAMEREQD);
+        const int rc =
+            getnameinfo(r.Address.Raw(), r.Address.Length(), name, sizeof name, nullptr, 0, NI_NAMEREQD);
         r.Error = WSocketErrorFromGai(rc, errno);
         if (rc == 0)
             r.Results << QString::fromLatin1(name);
     } else {
         addrinfo hints{};
-        hints.ai_family = AF_INET;
+        hints.ai_family = FamilyHint(r.Family);
         hints.ai_socktype = SOCK_STREAM;
         addrinfo *list = nullptr;
         const int rc = getaddrinfo(r.Host.constData(), nullptr, &hints, &list);
         r.Error = WSocketErrorFromGai(rc, errno);
         if (rc == 0) {
+            // In the order the system prefers, each address once.
             for (addrinfo *ai = list; ai; ai = ai->ai_next) {
-                const QString text = AddressText(reinterpret_cast<sockaddr_in *>(ai->ai_addr)->sin_addr);
+                if (!FamilyAllowed(r.Family, ai->ai_family))
+                    continue;
+                const QString text = AddressText(TSocketAddress::FromRaw(ai->ai_addr, ai->ai_addrlen));
                 if (!r.Results.contains(text))
                     r.Results << text;
             }
             freeaddrinfo(list);
+            if (r.Results.isEmpty())
+                r.Error = WSAHOST_NOT_FOUND;
         }
     }
     std::lock_guard<std::mutex> hold(r.Lock);
@@ -110,15 +113,17 @@ void TWSocket::Private::LookupDone(QEvent *e) {
 }
 
 void TWSocket::DnsLookup(const QString &host) {
-    const QString text = host.trimmed();
+    const QString text = HostText(host);
     if (text.isEmpty() || text.size() >= 257) {
         d->DropLookup();
         RaiseException(QStringLiteral("DNS lookup: invalid host name."));
         TriggerDnsLookupDone(WSAEINVAL);
         return;
     }
-    in_addr addr{};
-    if (IsDottedText(text) && ParseDotted(text, &addr)) {
+    // An address of the family asked for is its own answer; any other text
+    // goes to the resolver, which tells what is wrong with it.
+    TSocketAddress addr;
+    if (IsLiteralText(text) && ParseLiteral(text, &addr) && FamilyAllowed(d->Family, addr.Family())) {
         d->DropLookup();
         d->DnsResult = AddressText(addr);
         d->DnsResultList = QStringList{d->DnsResult};
@@ -130,6 +135,7 @@ void TWSocket::DnsLookup(const QString &host) {
     auto request = std::make_shared<TLookupRequest>();
     request->Receiver = this;
     request->Host = text.toUtf8();
+    request->Family = d->Family;
     d->Lookup = request;
     StartLookup(request);
 }
@@ -148,7 +154,8 @@ void TWSocket::ReverseDnsLookup(const QString &addr) {
     request->Receiver = this;
     request->Reverse = true;
     d->Lookup = request;
-    if (!IsDottedText(text) || !ParseDotted(text, &request->Address)) {
+    const QString literal = HostText(text);
+    if (!IsLiteralText(literal) || !ParseLiteral(literal, &request->Address)) {
         // Not an address: no name can belong to it.
         request->Error = WSAHOST_NOT_FOUND;
         QCoreApplication::postEvent(this, new TLookupDoneEvent(request));

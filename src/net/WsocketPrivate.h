@@ -5,6 +5,7 @@
 // its send queue and the lookup in progress.
 
 #include "net/Wsocket.h"
+#include "net/WsocketResolve.h"
 
 #include <QEvent>
 
@@ -12,6 +13,9 @@
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <vector>
+
+class QTimer;
 
 class TSocketReactor;
 struct TLookupRequest;
@@ -48,7 +52,8 @@ struct TWSocket::Private {
     };
     static constexpr qsizetype SendBufferSize = 1514;
 
-    explicit Private(TWSocket *owner) : q(owner) {}
+    explicit Private(TWSocket *owner);
+    ~Private();
 
     TWSocket *q;
     QString Addr;
@@ -73,12 +78,25 @@ struct TWSocket::Private {
     bool PortKnown = false;
     quint16 PortNumber = 0;
     bool AddrKnown = false;
-    in_addr PeerAddress{};
-    // The last dotted address converted: it converts the same every time,
-    // while a host name is looked up again on every connect.
-    QString DottedText;
-    in_addr DottedAddress{};
-    sockaddr_in Destination{};
+    QStringList AddrList;
+    TAddressFamily Family = TAddressFamily::Any;
+    // The peer's addresses in the order they are tried, and the one tried now.
+    std::vector<TSocketAddress> Candidates;
+    size_t Candidate = 0;
+    // The last address texts converted (Addr, or the AddrList): they convert
+    // the same every time, so their Candidates serve again, while a host name
+    // is looked up again on every connect.
+    QStringList LiteralTexts;
+    TAddressFamily LiteralFamily = TAddressFamily::Any;
+    // The local end: a given address binds to itself (and keeps the peer to
+    // its family); the default one to the wildcard of the peer's family.
+    TSocketAddress LocalEnd;
+    bool LocalIsDefault = true;
+    bool BindLocal = false;
+    TSocketAddress Destination;
+    int AttemptTimeoutMs = 2000;
+    std::unique_ptr<QTimer> AttemptTimer;
+    quint64 AttemptGeneration = 0;
 
     int Fd = -1;
     bool Udp = false;
@@ -116,11 +134,11 @@ struct TWSocket::Private {
     // destroyed by a handler meanwhile).
     bool RefuseUnusableSettings();
     bool ResolveSettings();
-    bool ResolveLocalEnd(bool udp, sockaddr_in *local);
-    void ResetForConnection(bool udp);
+    bool ResolveLocalEnd(bool udp);
+    bool ResetForConnection(bool udp);
     bool OpenHandle();
     bool SetStreamOptions();
-    bool BindLocalEnd(const sockaddr_in &local);
+    bool BindLocalEnd();
     void OpenDatagram();
     void StartStreamConnect();
     // A failure after the handle was made: the handle goes back before the
@@ -135,6 +153,20 @@ struct TWSocket::Private {
     // Registers for the readiness that `waitState` waits for; a failure is
     // reported and closes the socket.
     bool StartPolling(TSocketState waitState);
+    // Whether the local end can reach the candidate `index`, and the
+    // destination made of it.
+    bool Usable(size_t index) const;
+    void AimAt(size_t index);
+    // The attempt on one address failed with `code`: the next usable one is
+    // tried, its own failures included, without a word to the user. False
+    // when none is left (or a handler closed the socket meanwhile).
+    bool TryNextCandidate(int code);
+    // Opens, binds and connects a handle to Destination: 0 when under way,
+    // else the failing call's code.
+    int StartCandidate();
+    void DropAttemptHandle();
+    void ArmAttemptTimer();
+    void AttemptTimedOut();
 
     // Readiness and the state machine (WsocketEvents.cpp).
     quint32 WantedMask() const;

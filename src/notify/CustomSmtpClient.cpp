@@ -79,6 +79,8 @@ SmtpException::SmtpException(const QString &message)
 
 TCustomSmtpClient::TCustomSmtpClient(QObject *parent)
     : QObject(parent), m_socket(new TWSocket(this)), m_timer(new QTimer(this)) {
+    // Notifications keep to IPv4, the addresses their settings were made for.
+    m_socket->SetFamily(TAddressFamily::IPv4);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { Guarded("time-out", [this] { TimedOut(); }); });
     m_socket->OnDnsLookupDone = [this](TWSocket *, int error) {

@@ -71,6 +71,8 @@ bool IsDottedAddress(const QString &text) {
 
 TNetSendClient::TNetSendClient(QObject *parent)
     : QObject(parent), m_socket(new TWSocket(this)), m_timer(new QTimer(this)) {
+    // Notifications keep to IPv4, the addresses their settings were made for.
+    m_socket->SetFamily(TAddressFamily::IPv4);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
         // Still connecting: nobody took the attempt; connected: nobody answers.

@@ -386,6 +386,15 @@ void TstWSocket::socketUsedAgainGoesWhereItsSettingsSay() {
     TWSocket s;
     TEventLog log;
     log.Attach(s);
+    // Where it went is read when the connection is told: the daytime service
+    // closes at once, and may have closed before the test looks.
+    QString peerAddr;
+    QString peerPort;
+    s.OnSessionConnected = [&](TWSocket *sender, int e) {
+        log.Lines << QStringLiteral("connected %1").arg(e);
+        peerAddr = sender->GetPeerAddr();
+        peerPort = sender->GetPeerPort();
+    };
     struct TStep {
         QString Proto, Addr, Port, Outcome;
     };
@@ -406,10 +415,9 @@ void TstWSocket::socketUsedAgainGoesWhereItsSettingsSay() {
         QTRY_VERIFY_WITH_TIMEOUT(!log.Lines.isEmpty(), Timeout);
         QCOMPARE(log.Lines.first(), step.Outcome);
         if (step.Outcome == QLatin1String("connected 0")) {
-            QCOMPARE(s.GetPeerAddr(), step.Addr == QLatin1String("peer.qvx.test")
-                                          ? QStringLiteral("127.0.0.2")
-                                          : step.Addr.trimmed());
-            QCOMPARE(s.GetPeerPort(), step.Port);
+            QCOMPARE(peerAddr, step.Addr == QLatin1String("peer.qvx.test") ? QStringLiteral("127.0.0.2")
+                                                                           : step.Addr.trimmed());
+            QCOMPARE(peerPort, step.Port);
         }
         s.Close();
         QTRY_COMPARE_WITH_TIMEOUT(s.State(), wsClosed, Timeout);
