@@ -30,14 +30,14 @@ void TQueryExchange::Run() {
 
     TWSocket socket;
     socket.SetMultiThreaded(true);
-    QString address;
-    if (!ResolveServer(socket, &address))
+    QStringList addresses;
+    if (!ResolveServer(socket, &addresses))
         return;
     socket.OnSessionConnected = [this](TWSocket *s, int error) { SessionConnected(s, error); };
     socket.OnDataAvailable = [this](TWSocket *s, int) { DataAvailable(s); };
     socket.OnSessionClosed = [this](TWSocket *s, int) { SessionClosed(s); };
     socket.OnError = [this](TWSocket *) { ConnectError(); };
-    socket.SetAddr(address);
+    socket.SetAddrList(addresses);
     socket.SetPort(m_settings.Port);
     socket.Connect();
     m_report.Status(QStringLiteral("Querying server..."));
@@ -65,11 +65,12 @@ void TQueryExchange::Run() {
 
 // A server given by name is looked up before the connection, off this thread,
 // so that a stop ends a slow lookup at once instead of after the resolver's
-// time-out. An address goes to the socket as it is.
-bool TQueryExchange::ResolveServer(TWSocket &socket, QString *address) {
+// time-out; the connection then tries its addresses in the system's order. An
+// address goes to the socket as it is.
+bool TQueryExchange::ResolveServer(TWSocket &socket, QStringList *addresses) {
     const QString host = m_settings.ServerHost.trimmed();
     if (WSocketIsAddressText(host) || host.isEmpty()) {
-        *address = m_settings.ServerHost;
+        *addresses = QStringList{m_settings.ServerHost};
         return true;
     }
     bool done = false;
@@ -89,12 +90,12 @@ bool TQueryExchange::ResolveServer(TWSocket &socket, QString *address) {
         socket.CancelDnsLookup();
         return false; // stopped
     }
-    if (error != 0 || socket.DnsResult().isEmpty()) {
+    if (error != 0 || socket.DnsResultList().isEmpty()) {
         qCDebug(lcQuery) << "server" << host << "not found:" << error << WSocketErrorDesc(error);
         ConnectError();
         return false;
     }
-    *address = socket.DnsResult();
+    *addresses = socket.DnsResultList();
     return true;
 }
 
@@ -134,6 +135,6 @@ void TQueryExchange::SessionClosed(TWSocket *socket) {
 }
 
 void TQueryExchange::ConnectError() {
-    m_report.Status(QStringLiteral("Error: unable to connect/find host: ") + m_settings.ServerHost +
-                    QLatin1Char(':') + m_settings.Port);
+    m_report.Status(QStringLiteral("Error: unable to connect/find host: ") +
+                    WSocketHostPortText(m_settings.ServerHost, m_settings.Port));
 }

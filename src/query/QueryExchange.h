@@ -4,6 +4,7 @@
 #include "query/QueryReport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,7 +38,7 @@ public:
 private:
     bool Stopped() const;
     void WaitWhile(TWSocket &socket, const std::function<bool()> &condition);
-    bool ResolveServer(TWSocket &socket, QString *address);
+    bool ResolveServer(TWSocket &socket, QStringList *addresses);
     void SessionConnected(TWSocket *socket, int error);
     void DataAvailable(TWSocket *socket);
     void SessionClosed(TWSocket *socket);

@@ -1,4 +1,4 @@
-# Debian's fingerd behind an inetd on 127.0.0.1:79, with a local user to finger:
+# Debian's fingerd behind an inetd on 127.0.0.1:79 and [::1]:79, with a local user to finger:
 # "qvxfinger" (full name "Quorvix Finger Test") exists only inside this private
 # mount namespace, through a copy of /etc/passwd bind-mounted over the real one,
 # and has a home directory with a .plan, so the host is never touched.
@@ -19,7 +19,10 @@ chmod 644 "$PEER_TMP/finger-home/.plan"
 chmod 644 "$PEER_TMP/passwd"
 mount --bind "$PEER_TMP/passwd" /etc/passwd || return 1
 
-echo "127.0.0.1:finger stream tcp nowait nobody /usr/sbin/in.fingerd in.fingerd" >"$PEER_TMP/inetd-finger.conf"
+{
+  echo "127.0.0.1:finger stream tcp nowait nobody /usr/sbin/in.fingerd in.fingerd"
+  echo "[::1]:finger stream tcp6 nowait nobody /usr/sbin/in.fingerd in.fingerd"
+} >"$PEER_TMP/inetd-finger.conf"
 timeout 1800 inetd -i "$PEER_TMP/inetd-finger.conf" &
 PEER_PIDS+=($!)
-wait_tcp 127.0.0.1 79
+wait_tcp 127.0.0.1 79 && wait_tcp ::1 79

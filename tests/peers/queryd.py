@@ -21,6 +21,8 @@ test picks the behaviour by the server it names:
   127.0.0.4:53    (UDP) a DNS server that reads every question and never answers
   198.51.100.7    as 127.0.0.2 (the address that the test DNS server gives
                   host.qvx.test), when that address is on the loopback device
+  2001:db8::43    as 127.0.0.2, over IPv6, when that address is on the
+                  loopback device
 
 Each connection is logged to the file named on the command line: "accept A:P",
 "query A:P HEX" (the exact bytes received up to and including the first LF, or
@@ -115,7 +117,8 @@ async def serve(kind, name, log, reader, writer):
 
 
 def have_address(addr):
-    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    family = socket.AF_INET6 if ":" in addr else socket.AF_INET
+    probe = socket.socket(family, socket.SOCK_STREAM)
     try:
         probe.bind((addr, 0))
         return True
@@ -142,10 +145,12 @@ async def main():
     }
     if have_address("198.51.100.7"):
         kinds["198.51.100.7"] = "chunks"
+    if have_address("2001:db8::43"):
+        kinds["2001:db8::43"] = "chunks"
     servers = []
     for addr, kind in kinds.items():
         for port in (43, 79):
-            name = f"{addr}:{port}"
+            name = f"[{addr}]:{port}" if ":" in addr else f"{addr}:{port}"
             servers.append(
                 await asyncio.start_server(
                     lambda r, w, k=kind, n=name: serve(k, n, log, r, w), addr, port, reuse_address=True

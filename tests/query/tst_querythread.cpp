@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// The query workers against Debian's fingerd on 127.0.0.1:79 and the scripted
+// The query workers against Debian's fingerd on 127.0.0.1:79 and [::1]:79 and the scripted
 // servers of tests/peers/queryd.py, inside the test's own network namespace.
 namespace {
 
@@ -121,10 +121,14 @@ void TstQueryThread::answer_data() {
     // The real fingerd answers in CR LF lines; the memo shows plain lines.
     QTest::newRow("finger-real-user")     << "finger" << "127.0.0.1" << "qvxfinger" << "" << fingerAnswer
                                           << "Data received" << "127.0.0.1" << true;
+    QTest::newRow("finger-real-user-v6")  << "finger" << "::1" << "qvxfinger" << "" << fingerAnswer
+                                          << "Data received" << "::1" << true;
     QTest::newRow("finger-chunks-joined") << "finger" << "127.0.0.2" << "anyone" << "" << ChunkedAnswer
                                           << "Data received" << "127.0.0.2" << true;
     QTest::newRow("whois-chunks-joined")  << "whois" << "127.0.0.2" << "qvx.test" << "" << ChunkedAnswer
                                           << "Data received" << "127.0.0.2" << true;
+    QTest::newRow("whois-chunks-v6")      << "whois" << "2001:db8::43" << "qvx.test" << "" << ChunkedAnswer
+                                          << "Data received" << "2001:db8::43" << true;
     QTest::newRow("whois-appends")        << "whois" << "127.0.0.2" << "qvx.test" << "Earlier answer\n"
                                           << QString("Earlier answer\n" + ChunkedAnswer)
                                           << "Data received" << "127.0.0.2" << true;
@@ -143,6 +147,9 @@ void TstQueryThread::answer_data() {
                                           << "Error: unable to connect/find host: 127.0.0.6:79" << "error" << false;
     QTest::newRow("whois-refused")        << "whois" << "127.0.0.6" << "qvx.test" << "" << ""
                                           << "Error: unable to connect/find host: 127.0.0.6:43" << "error" << false;
+    // An IPv6 server is written in brackets beside its port.
+    QTest::newRow("whois-refused-v6")     << "whois" << "::1" << "qvx.test" << "" << ""
+                                          << "Error: unable to connect/find host: [::1]:43" << "error" << false;
     // A name that does not resolve fails inside the connect: no peer to show.
     QTest::newRow("whois-unknown-name")   << "whois" << "no-such-server.invalid" << "qvx.test" << "" << ""
                                           << "Error: unable to connect/find host: no-such-server.invalid:43" << "" << false;
@@ -173,7 +180,8 @@ void TstQueryThread::answer() {
     QCOMPARE(run.succeeded, succeeded);
     QCOMPARE(tab.Status(), status);
     QCOMPARE(tab.Resolved(), resolved);
-    if (tool == QLatin1String("finger") && server == QLatin1String("127.0.0.1")) {
+    if (tool == QLatin1String("finger") &&
+        (server == QLatin1String("127.0.0.1") || server == QLatin1String("::1"))) {
         // The real answer also names the user and the home directory.
         const QString shown = tab.memo.toPlainText();
         QVERIFY2(shown.startsWith(QStringLiteral("Login: qvxfinger")), qPrintable(shown));
