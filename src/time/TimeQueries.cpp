@@ -72,9 +72,18 @@ TTimeQueries::TTimeQueries(TTimeQueryReport &report, QObject *parent)
 
     m_client->OnTime = [this](TWSTimeClient *, TDateTime dateTime) { TimeAnswered(dateTime); };
     m_client->OnDnsLookupDone = [this](TWSocket *, int error) { LookupDone(error); };
-    m_client->OnSessionConnected = [this](TWSocket *, int error) {
-        if (error != 0 && m_phase == TPhase::Waiting)
+    m_client->OnSessionConnected = [this](TWSocket *sender, int error) {
+        if (m_phase != TPhase::Waiting)
+            return;
+        if (error != 0) {
             EndRow(TTimeOutcome::ConnectFailed, WSocketErrorDesc(error));
+            return;
+        }
+        // Of several addresses, the row names the one that answered.
+        if (const QString peer = sender->GetPeerAddr(); peer != m_address && peer != QLatin1String("error")) {
+            m_address = peer;
+            m_report.RowAddress(m_row, peer);
+        }
     };
     m_client->OnSessionClosed = [this](TWSocket *, int error) {
         // Closed by the server before its four bytes were complete.
@@ -204,23 +213,24 @@ void TTimeQueries::QueryServer(const QString &host) {
     if (address.isEmpty())
         EndRow(TTimeOutcome::CantResolve, QString());
     else
-        AddressKnown(address);
+        AddressKnown({address});
 }
 
 void TTimeQueries::LookupDone(int error) {
     if (m_phase != TPhase::Resolving || m_inResolver)
         return;
-    const QString address = m_client->DnsResult();
-    if (error != 0 || address.isEmpty()) {
+    const QStringList addresses = m_client->DnsResultList();
+    if (error != 0 || addresses.isEmpty()) {
         qCDebug(lcTime) << Host() << "does not resolve:" << WSocketErrorDesc(error);
         EndRow(TTimeOutcome::CantResolve, QString());
         return;
     }
-    AddressKnown(address);
+    AddressKnown(addresses);
 }
 
-void TTimeQueries::AddressKnown(const QString &address) {
+void TTimeQueries::AddressKnown(const QStringList &addresses) {
     const QString host = Host();
+    const QString address = addresses.first();
     m_address = address;
     m_report.RowAddress(m_row, address);
     m_report.Status(host + QStringLiteral(" resolved to : ") + address +
@@ -228,7 +238,10 @@ void TTimeQueries::AddressKnown(const QString &address) {
     CloseClient();
     m_clientError.clear();
     m_client->SetProto(QStringLiteral("tcp"));
-    m_client->SetAddr(address);
+    m_client->SetAddrList(addresses);
+    // A server with several addresses gives each its share of the time-out,
+    // so that a silent one leaves time for the next.
+    m_client->SetAttemptTimeout(std::max(1, m_timeoutMs / int(addresses.size())));
     m_phase = TPhase::Waiting;
     m_client->GetTime();
     if (m_phase != TPhase::Waiting)

@@ -91,7 +91,8 @@ private:
     void NextStep();
     void QueryServer(const QString &host);
     void LookupDone(int error);
-    void AddressKnown(const QString &address);
+    // The server's addresses, tried in this order.
+    void AddressKnown(const QStringList &addresses);
     void TimeAnswered(TDateTime dateTime);
     void EndRow(TTimeOutcome outcome, const QString &utcText);
     void RowEnded(const TTimeRowResult &result);

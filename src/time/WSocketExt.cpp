@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 
@@ -13,17 +14,21 @@ namespace {
 // Enough for any datagram; a stream hands over what is left in later rounds.
 constexpr int MaxReceiveChunk = 65536;
 
-bool ResolveIPv4(const QString &host, in_addr *out) {
-    const QByteArray text = host.trimmed().toUtf8();
-    if (inet_aton(text.constData(), out) != 0)
-        return true;
+// A host of the socket's family (`family`; AF_UNSPEC before it is open) with
+// `port`: an address as it is, a name by a blocking lookup.
+bool ResolveTarget(const QString &host, int family, quint16 port, sockaddr_storage *out, socklen_t *length) {
+    QString text = host.trimmed();
+    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+        text = text.mid(1, text.size() - 2);
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = family;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo *list = nullptr;
-    if (getaddrinfo(text.constData(), nullptr, &hints, &list) != 0 || !list)
+    const QByteArray name = text.toUtf8();
+    if (getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &list) != 0 || !list)
         return false;
-    *out = reinterpret_cast<sockaddr_in *>(list->ai_addr)->sin_addr;
+    std::memcpy(out, list->ai_addr, list->ai_addrlen);
+    *length = list->ai_addrlen;
     freeaddrinfo(list);
     return true;
 }
@@ -48,16 +53,21 @@ int TWSocketExt::SendTo(const void *buffer, int length, const QString &host, qui
         target = State() == wsConnected ? GetPeerAddr() : Addr();
         port = GetPortNumber();
     }
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    if (!ResolveIPv4(target, &to.sin_addr)) {
+    sockaddr_storage self{};
+    socklen_t selfLength = sizeof self;
+    const int family =
+        HSocket() >= 0 && ::getsockname(HSocket(), reinterpret_cast<sockaddr *>(&self), &selfLength) == 0
+            ? self.ss_family
+            : AF_UNSPEC;
+    sockaddr_storage to{};
+    socklen_t toLength = 0;
+    if (!ResolveTarget(target, family, port, &to, &toLength)) {
         RaiseException(QStringLiteral("SendTo: Cannot convert host address '%1', Error #%2")
                            .arg(target.trimmed())
                            .arg(WSAHOST_NOT_FOUND));
         return -1;
     }
-    return TWSocket::SendTo(buffer, length, to);
+    return TWSocket::SendTo(buffer, length, reinterpret_cast<const sockaddr *>(&to), toLength);
 }
 
 void TWSocketExt::AssignDefaultValue() {
@@ -67,10 +77,14 @@ void TWSocketExt::AssignDefaultValue() {
     }
     const QString proto = Proto();
     const QString addr = Addr();
+    const QStringList addrList = AddrList();
     const QString port = Port();
     TWSocket::AssignDefaultValue();
     SetProto(proto);
-    SetAddr(addr);
+    if (addrList.isEmpty())
+        SetAddr(addr);
+    else
+        SetAddrList(addrList);
     SetPort(port);
 }
 

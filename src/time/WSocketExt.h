@@ -5,7 +5,8 @@
 #include <functional>
 
 class TWSocketExt;
-// Every buffer received, with its sender (dotted address, port in host order).
+// Every buffer received, with its sender (its address as the socket writes one,
+// port in host order).
 using TReceiveBufferEvent = std::function<void(TWSocketExt *Sender, const char *Buf, int Count,
                                                const QString &FromAddr, quint16 FromPort)>;
 
@@ -29,7 +30,7 @@ public:
 
     using TWSocket::SendTo;
     // One datagram to host:port; an empty host means Addr and PortNumber. The
-    // host may be a dotted address or a name (resolved here, blocking, as
+    // host may be an address or a name (resolved here, blocking, as
     // Connect resolves one; a name that does not resolve is reported like a
     // refusal of Connect). The bytes sent, or -1.
     int SendTo(const void *buffer, int length, const QString &host, quint16 port);

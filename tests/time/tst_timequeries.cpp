@@ -33,6 +33,8 @@ QString CacheLookup(const QString &host) {
         {QStringLiteral("time-three.qvx.test"), QStringLiteral("198.51.100.16")},
         {QStringLiteral("time-hold.qvx.test"), QStringLiteral("198.51.100.18")},
         {QStringLiteral("time-refused.qvx.test"), QStringLiteral("198.51.100.20")},
+        // An address is its own answer.
+        {QStringLiteral("2001:db8:100::20"), QStringLiteral("2001:db8:100::20")},
     };
     return names.value(host);
 }
@@ -114,6 +116,8 @@ private Q_SLOTS:
     void noAnswerSetsNothing();
     void clearedAverageSetsNothing();
     void realClockAgainstInetd();
+    void addressesOfEachFamily_data();
+    void addressesOfEachFamily();
 
 private:
     // Runs `rows` to its end; the resolver stands in for the cache when `cache`.
@@ -260,6 +264,8 @@ void TstTimeQueries::faultyServer_data() {
         QTest::addRow("%s-three-bytes", path)    << cache << "time-three.qvx.test" << "198.51.100.16"
             << TTimeOutcome::NoAnswer << "No answer" << qint64(0) << "";
         QTest::addRow("%s-refused", path)        << cache << "time-refused.qvx.test" << "198.51.100.20"
+            << TTimeOutcome::ConnectFailed << "Connection refused" << qint64(0) << "";
+        QTest::addRow("%s-refused-v6", path)     << cache << "2001:db8:100::20" << "2001:db8:100::20"
             << TTimeOutcome::ConnectFailed << "Connection refused" << qint64(0) << "";
         QTest::addRow("%s-unresolvable", path)   << cache << "nowhere.qvx.test" << "Can't resolve"
             << TTimeOutcome::CantResolve << "" << qint64(0) << "";
@@ -490,6 +496,35 @@ void TstTimeQueries::realClockAgainstInetd() {
     const double mean = double(sum) / Queries;
     qInfo() << "differences" << differences << "mean" << mean << "ms";
     QVERIFY2(qAbs(mean) <= 100, qPrintable(QStringLiteral("mean %1 ms").arg(mean)));
+}
+
+void TstTimeQueries::addressesOfEachFamily_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("address"); // the address column
+    // clang-format off
+    QTest::newRow("v4-name")     << "time-inetd.qvx.test" << "198.51.100.2";
+    QTest::newRow("v6-address")  << "2001:db8:100::2"     << "2001:db8:100::2";
+    QTest::newRow("v6-name")     << "time6.qvx.test"      << "2001:db8:100::2";
+    // Its IPv6 address comes first and refuses: the IPv4 one answers, and the
+    // row names it.
+    QTest::newRow("dual-name")   << "time-dual.qvx.test"  << "198.51.100.2";
+    // clang-format on
+}
+
+// The inetd's time service over either family, by address or by name.
+void TstTimeQueries::addressesOfEachFamily() {
+    QFETCH(QString, host);
+    QFETCH(QString, address);
+    qvx::SetClockReader(nullptr);
+    TRecorder report;
+    TTimeQueries queries(report);
+    Run(queries, report, Rows({host}), false);
+    const TTimeRowResult row = report.Results.value(0);
+    QCOMPARE(row.Outcome, TTimeOutcome::Answered);
+    QCOMPARE(row.Address, address);
+    QCOMPARE(report.Addresses.value(0), address);
+    // Whole seconds, taken at the middle of theirs.
+    QVERIFY2(qAbs(row.DifferenceMs) <= 600, qPrintable(QString::number(row.DifferenceMs)));
 }
 
 QTEST_GUILESS_MAIN(TstTimeQueries)
