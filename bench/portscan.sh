@@ -20,6 +20,10 @@
 # with the same limits (the floor); the line before the last is
 # dropping_ms=<n> nmap_dropping_ms=<n> bare_dropping_ms=<n> ratio_dropping_to_bare=<x>.
 # QVX_BENCH_PART=dropping runs only that part.
+# IPv6: the same listeners on ::1, ports 1-65535 at 512 through the tab
+# alternated with nmap -6 at its fastest, three times each; the line before the
+# last is ports_per_s_512_v6=<n> nmap6_ports_per_s=<n> ratio_to_nmap6=<x>
+# (median times). QVX_BENCH_PART=ipv6 runs only that part.
 # Last line: ports_per_s_512=<n> nmap_ports_per_s=<n> ratio_to_nmap=<x> open_ok=<yes|no>
 # (the ratio is our time over the fastest nmap's: below 1 is faster).
 set -euo pipefail
@@ -45,7 +49,8 @@ tests/peers/netns-run.sh -- bash -c '
 import socket, sys, threading, time
 held = []
 def serve(port):
-    s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s = socket.socket(socket.AF_INET6 if ":" in sys.argv[1] else socket.AF_INET)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind((sys.argv[1], port)); s.listen(64)
     while True:
         c, _ = s.accept(); held.append(c)
@@ -56,6 +61,8 @@ time.sleep(900)
   }
   listen 127.0.0.1 "${PORTS[@]}"
   LISTENERS=$!
+  listen ::1 "${PORTS[@]}"
+  LISTENERS6=$!
   # The dropping host: only its five open ports get through.
   DROPPING=203.0.113.9
   DROPPING_OPEN=(22 80 443 1500 1999)
@@ -67,8 +74,9 @@ time.sleep(900)
   nft add rule inet qvxbench input ct state new ip daddr "$DROPPING" tcp dport != "{ $(IFS=,; echo "${DROPPING_OPEN[*]}") }" drop
   listen "$DROPPING" "${DROPPING_OPEN[@]}"
   DROPPING_LISTENERS=$!
-  trap "kill $LISTENERS $DROPPING_LISTENERS 2>/dev/null" EXIT
+  trap "kill $LISTENERS $LISTENERS6 $DROPPING_LISTENERS 2>/dev/null" EXIT
   for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null && break; sleep 0.05; done
+  for i in $(seq 100); do (exec 3<>/dev/tcp/::1/8080) 2>/dev/null && break; sleep 0.05; done
   for i in $(seq 100); do timeout 1 bash -c "exec 3<>/dev/tcp/$DROPPING/1999" 2>/dev/null && break; sleep 0.05; done
   median() { sort -n | awk "{v[NR]=\$1} END{print v[int((NR + 1) / 2)]}"; }
   field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
@@ -109,6 +117,33 @@ time.sleep(900)
     b=$(printf "%s\n" "${bare[@]}" | median)
     awk -v t="$t" -v n="$n" -v b="$b" "BEGIN{printf \"dropping_ms=%.0f nmap_dropping_ms=%.0f bare_dropping_ms=%.0f ratio_dropping_to_bare=%.2f\n\", t * 1000, n * 1000, b * 1000, t / b}"
   }
+  # IPv6: the tab and nmap -6 alternated on ::1, three runs each.
+  ipv6() {
+    local ours=() theirs=() r line start out secs open
+    for r in 1 2 3; do
+      line=$("$BENCH" 512 1 65535 ::1)
+      echo "IPv6 range 1-65535, the tab: $line" >&2
+      check "the tab on ::1" "$(field open <<<"$line")"
+      ours+=("$(field seconds <<<"$line")")
+      start=$(date +%s.%N)
+      out=$(nmap -6 -sT -n -Pn -p1-65535 -T5 --max-retries 0 ::1)
+      secs=$(awk -v a="$start" -v b="$(date +%s.%N)" "BEGIN{printf \"%.3f\", b - a}")
+      open=$(grep -c "/tcp *open" <<<"$out" || true)
+      echo "IPv6 range 1-65535, nmap -6 -T5: seconds=$secs open=$open" >&2
+      check "nmap -6" "$open"
+      theirs+=("$secs")
+    done
+    local t n
+    t=$(printf "%s\n" "${ours[@]}" | median)
+    n=$(printf "%s\n" "${theirs[@]}" | median)
+    awk -v t="$t" -v n="$n" "BEGIN{printf \"ports_per_s_512_v6=%.0f nmap6_ports_per_s=%.0f ratio_to_nmap6=%.2f\n\", 65535 / t, 65535 / n, t / n}"
+  }
+  if [ "$PART" = ipv6 ]; then
+    ipv6_line=$(ipv6)
+    echo "$ipv6_line"
+    [ ! -s "$FAILS" ]
+    exit
+  fi
   if [ "$PART" = dropping ]; then
     dropping_line=$(dropping)
     echo "$dropping_line"
@@ -175,6 +210,7 @@ time.sleep(900)
     cli_nmap_times+=("$secs")
   done
   dropping_line=$(dropping)
+  ipv6_line=$(ipv6)
   tcli=$(printf "%s\n" "${cli_times[@]}" | median)
   tcli_nmap=$(printf "%s\n" "${cli_nmap_times[@]}" | median)
   open_ok=yes
@@ -186,6 +222,7 @@ time.sleep(900)
   echo "quorvix scan at 512 beside nmap -T5, alternated: median seconds $tcli and $tcli_nmap"
   echo "cli_ratio_to_nmap=$(awk -v a="$tcli" -v b="$tcli_nmap" "BEGIN{printf \"%.2f\", a / b}")"
   echo "$dropping_line"
+  echo "$ipv6_line"
   echo "ports_per_s_512=${rate[512]} nmap_ports_per_s=$nrate ratio_to_nmap=$(awk -v a="$t512" -v b="$tfast" "BEGIN{printf \"%.2f\", a / b}") open_ok=$open_ok"
   [ "$open_ok" = yes ]
 '

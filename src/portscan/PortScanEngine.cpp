@@ -119,6 +119,9 @@ void TPortScanEngine::Run() {
     m_readBuffer.resize(kDropChunk);
     m_clock.start();
     if (!ports.empty() && ResolveHost()) {
+        // Each address has the attempt time-out (the socket moves on to the
+        // next when it passes); the attempt as a whole has all of theirs.
+        m_attemptSpanMs = qint64(m_settings.AttemptTimeoutMs) * m_addresses.size();
         CapToDescriptorLimit();
         for (auto next = ports.cbegin(); next != ports.cend() && !Stopped(); ++next) {
             const qint32 port = *next;
@@ -219,7 +222,7 @@ bool TPortScanEngine::ResolveHost() {
     const QString host = m_settings.Host.trimmed();
     if (WSocketIsAddressText(host)) {
         // The first connect tells whether the text is a valid address.
-        m_address = host;
+        m_addresses = QStringList{host};
         return true;
     }
     TWSocket resolver;
@@ -236,8 +239,8 @@ bool TPortScanEngine::ResolveHost() {
     WaitWhile([&done] { return !done; });
     if (!done)
         return false; // stopped
-    if (error == 0 && !resolver.DnsResult().isEmpty()) {
-        m_address = resolver.DnsResult();
+    if (error == 0 && !resolver.DnsResultList().isEmpty()) {
+        m_addresses = resolver.DnsResultList();
         return true;
     }
     const QString reason = !refusal.isEmpty()
@@ -299,6 +302,7 @@ TPortScanEngine::Attempt &TPortScanEngine::NewAttempt(qint32 port) {
     if (m_settings.ViewData)
         socket->OnDataAvailable = [this, self](TWSocket *, int) { DataAvailable(*self); };
     socket->SetMultiThreaded(true);
+    socket->SetAttemptTimeout(m_settings.AttemptTimeoutMs);
     return attempt;
 }
 
@@ -309,7 +313,10 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
     m_connectError = 0;
     m_inConnect = true;
     try {
-        socket->SetAddr(m_address);
+        if (m_addresses.size() == 1)
+            socket->SetAddr(m_addresses.first());
+        else
+            socket->SetAddrList(m_addresses);
         socket->SetPort(PortText(port));
         socket->Connect();
     } catch (const ESocketException &error) {
@@ -318,7 +325,7 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
     m_inConnect = false;
     if (m_connectFailure.isEmpty()) {
         if (m_settings.AttemptTimeoutMs > 0 && !attempt.Answered) {
-            attempt.Deadline = m_clock.elapsed() + m_settings.AttemptTimeoutMs;
+            attempt.Deadline = m_clock.elapsed() + m_attemptSpanMs;
             if (m_unansweredSpare.empty()) {
                 attempt.UnansweredPos = m_unanswered.insert(m_unanswered.end(), attempt.Self);
             } else {
@@ -474,7 +481,7 @@ void TPortScanEngine::ArmTimeout() {
     if (m_unanswered.empty() || m_timeoutTimer.isActive())
         return;
     const qint64 due = m_unanswered.front()->Deadline - m_clock.elapsed();
-    m_timeoutTimer.start(int(qBound(qint64(0), due, qint64(m_settings.AttemptTimeoutMs))));
+    m_timeoutTimer.start(int(qBound(qint64(0), due, m_attemptSpanMs)));
 }
 
 // An attempt past its deadline is given up: it counts as answered without a

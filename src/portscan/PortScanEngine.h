@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -17,7 +18,8 @@ class TWSocket;
 
 // What a scan is asked to do.
 struct TPortScanSettings {
-    // Host name or dotted address; a name is resolved once, before the first port.
+    // Host name or address; a name is resolved once, before the first port, to
+    // all its addresses: a port is open when it accepts on any of them.
     QString Host;
     qint32 StartPort = 1;
     qint32 StopPort = 0;
@@ -104,7 +106,10 @@ private:
     TPortScanReport &m_report;
     std::function<bool()> m_stopRequested;
 
-    QString m_address;
+    // The host's addresses, each port tried on them in this order; and how
+    // long an attempt may take in all, the attempt time-out for each.
+    QStringList m_addresses;
+    qint64 m_attemptSpanMs = 0;
     int m_maxPending = 1;
     int m_pending = 0;
     // Answers so far, of m_total ports.

@@ -18,7 +18,9 @@
 // daytime 13, chargen 19, time 37) and the scripted peers of
 // tests/peers/streamers.py (6000-6019 stream without end, 7000-7099 accept
 // and hold, 7200 greets 50 ms after it accepts), and a host that never answers anything, 203.0.113.99
-// (tests/peers/peer-blackhole.sh).
+// (tests/peers/peer-blackhole.sh); over IPv6 (tests/peers/peer-inet6.sh) the
+// inetd's services on ::1 and 2001:db8::1, 2001:db8:ff::99 that never answers,
+// v6only.qvx.test (2001:db8::1 alone) and dual.qvx.test (::1, then 127.0.0.1).
 
 namespace {
 
@@ -48,6 +50,8 @@ public:
                 m_open.insert(answer.Port);
             if (answer.Silent)
                 m_silent.insert(answer.Port);
+            if (answer.Open)
+                m_peers.insert(answer.Peer);
         });
     }
     void DataReceived(const TPortData &data) override {
@@ -89,6 +93,10 @@ public:
     int Started() const {
         return Get([this] { return m_started; });
     }
+    // The addresses that accepted.
+    QSet<QString> Peers() const {
+        return Get([this] { return m_peers; });
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -96,6 +104,7 @@ private:
     int m_started = 0;
     std::set<int> m_open;
     std::set<int> m_silent;
+    QSet<QString> m_peers;
     QHash<int, qsizetype> m_kept;
     QHash<int, QString> m_firstLines;
     qsizetype m_keptTotal = 0;
@@ -209,6 +218,8 @@ private Q_SLOTS:
     void lateGreetingIsNeverLost_data();
     void lateGreetingIsNeverLost();
     void lateDataWaitIsBoundedAndStops();
+    void namesScanEveryAddress_data();
+    void namesScanEveryAddress();
 };
 
 void TstPortScanEngine::initTestCase() {
@@ -220,21 +231,31 @@ void TstPortScanEngine::initTestCase() {
 }
 
 void TstPortScanEngine::fullRangeListsExactlyTheListeners_data() {
+    QTest::addColumn<QString>("host");
     QTest::addColumn<int>("maxPending");
-    QTest::addRow("pending-64") << 64;
-    QTest::addRow("pending-512") << 512;
+    QTest::addColumn<bool>("streamers");
+    QTest::addRow("pending-64") << "127.0.0.1" << 64 << true;
+    QTest::addRow("pending-512") << "127.0.0.1" << 512 << true;
+    // The streamers listen on IPv4 only.
+    QTest::addRow("v6-pending-512") << "::1" << 512 << false;
 }
 
 // Ports 1-65535 of our own address: the attempts to the ephemeral range pick
 // source ports from that same range, so some meet themselves or each other.
 // Only what listens is listed.
 void TstPortScanEngine::fullRangeListsExactlyTheListeners() {
+    QFETCH(QString, host);
     QFETCH(int, maxPending);
+    QFETCH(bool, streamers);
     std::set<int> expected = kInetd;
-    expected.merge(Range(6000, 6019));
-    expected.merge(Range(7000, 7099));
-    expected.insert(7200);
-    Scan scan(Settings(1, 65535, maxPending));
+    if (streamers) {
+        expected.merge(Range(6000, 6019));
+        expected.merge(Range(7000, 7099));
+        expected.insert(7200);
+    }
+    TPortScanSettings settings = Settings(1, 65535, maxPending);
+    settings.Host = host;
+    Scan scan(settings);
     QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), 180000);
     QCOMPARE(Text(scan.log.Open()), Text(expected));
     QCOMPARE(scan.log.Started(), 65535);
@@ -304,26 +325,31 @@ void TstPortScanEngine::descriptorLimitDoesNotEndTheScan() {
 }
 
 void TstPortScanEngine::silentHostEndsWithinTheTimeout_data() {
+    QTest::addColumn<QString>("host");
     QTest::addColumn<int>("stop");
     QTest::addColumn<int>("maxPending");
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<QString>("status");
     // All at once, and in rounds where each time-out lets the next attempt go.
-    QTest::addRow("all-at-once") << 5 << 5 << 300 << "5 ports did not answer (filtered or host down)";
-    QTest::addRow("in-rounds") << 6 << 2 << 200 << "6 ports did not answer (filtered or host down)";
-    QTest::addRow("one-port") << 1 << 1 << 200 << "1 port did not answer (filtered or host down)";
+    // clang-format off
+    QTest::addRow("all-at-once") << "203.0.113.99" << 5 << 5 << 300 << "5 ports did not answer (filtered or host down)";
+    QTest::addRow("in-rounds") << "203.0.113.99" << 6 << 2 << 200 << "6 ports did not answer (filtered or host down)";
+    QTest::addRow("one-port") << "203.0.113.99" << 1 << 1 << 200 << "1 port did not answer (filtered or host down)";
+    QTest::addRow("v6-in-rounds") << "2001:db8:ff::99" << 6 << 2 << 200 << "6 ports did not answer (filtered or host down)";
+    // clang-format on
 }
 
 // Without its own time-out each attempt would wait for the system's (about two
 // minutes): the scan ends after (ports / simultaneous) time-outs, and says why
 // nothing was found.
 void TstPortScanEngine::silentHostEndsWithinTheTimeout() {
+    QFETCH(QString, host);
     QFETCH(int, stop);
     QFETCH(int, maxPending);
     QFETCH(int, timeoutMs);
     QFETCH(QString, status);
     TPortScanSettings settings = Settings(1, stop, maxPending);
-    settings.Host = QStringLiteral("203.0.113.99");
+    settings.Host = host;
     settings.AttemptTimeoutMs = timeoutMs;
     QElapsedTimer clock;
     clock.start();
@@ -417,6 +443,40 @@ void TstPortScanEngine::lateDataWaitIsBoundedAndStops() {
     QTRY_VERIFY_WITH_TIMEOUT(stopped.run->Ended(), 2000);
     qInfo() << "stopped in its late-data wait after" << clock.elapsed() << "ms";
     QTRY_COMPARE_WITH_TIMEOUT(ConnectionsTo(7000), 0, kTimeout);
+}
+
+void TstPortScanEngine::namesScanEveryAddress_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("peer");
+    // clang-format off
+    QTest::addRow("v6-only-name") << "v6only.qvx.test" << 1 << 40 << "7 9 13 19 37" << "2001:db8::1";
+    // ::1 refuses the streamers' ports: each goes on to 127.0.0.1, which accepts.
+    QTest::addRow("dual-v4-listeners") << "dual.qvx.test" << 6995 << 7005 << "7000 7001 7002 7003 7004 7005"
+                                       << "127.0.0.1";
+    QTest::addRow("dual-v6-first") << "dual.qvx.test" << 1 << 40 << "7 9 13 19 37" << "::1";
+    // clang-format on
+}
+
+// A name is scanned on all its addresses in the system's order: a port is
+// open when any of them accepts it, refused when all refuse.
+void TstPortScanEngine::namesScanEveryAddress() {
+    QFETCH(QString, host);
+    QFETCH(int, start);
+    QFETCH(int, stop);
+    QFETCH(QString, open);
+    QFETCH(QString, peer);
+    TPortScanSettings settings = Settings(start, stop, 16);
+    settings.Host = host;
+    settings.AttemptTimeoutMs = 1000;
+    Scan scan(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(scan.run->Ended(), kTimeout);
+    QCOMPARE(Text(scan.log.Open()), open);
+    QVERIFY(scan.log.Silent().empty());
+    QCOMPARE(scan.log.Peers(), QSet<QString>{peer});
+    QCOMPARE(scan.log.LastStatus(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstPortScanEngine)
