@@ -314,7 +314,7 @@ TPortScanEngine::StartResult TPortScanEngine::StartAttempt(qint32 port) {
     m_inConnect = true;
     try {
         if (m_addresses.size() == 1)
-            socket->SetAddr(m_addresses.first());
+            socket->SetAddr(m_addresses.constFirst());
         else
             socket->SetAddrList(m_addresses);
         socket->SetPort(PortText(port));

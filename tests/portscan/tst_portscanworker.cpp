@@ -503,13 +503,22 @@ void TstPortScanWorker::selfConnectIsNotOpen() {
     QCOMPARE(view.Status(), QString());
 }
 
-// A scan by name asks the resolver once, not once per port.
+// A scan by name asks the resolver once, not once per port: one question for
+// each family (A, and AAAA, which has no answer here).
 void TstPortScanWorker::hostResolvedOnce() {
     UdpResponder names("127.0.0.1", 53);
     QVERIFY2(names.IsOpen(), "127.0.0.1:53 is taken");
-    int questions = 0;
+    QMap<int, int> questions; // by type
     names.Serve([&questions](const QByteArray &request) {
-        ++questions;
+        // The question's type follows its name, which starts after the header.
+        qsizetype at = 12;
+        while (at < request.size() && request[at] != 0)
+            at += 1 + quint8(request[at]);
+        const int type =
+            at + 2 < request.size() ? quint8(request[at + 1]) << 8 | quint8(request[at + 2]) : -1;
+        ++questions[type];
+        if (type != 1)
+            return UdpResponder::Answer(request, "8180", 0, {});
         // scan.qvx.test A 127.0.0.1
         return UdpResponder::Answer(request, "8180", 1,
                                     QByteArray::fromHex("c00c 0001 0001 0000003c 0004 7f000001"));
@@ -527,7 +536,7 @@ void TstPortScanWorker::hostResolvedOnce() {
     std::sort(ports.begin(), ports.end(),
               [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     QCOMPARE(ports, (QStringList{"7", "9", "13", "19", "21", "25", "37"}));
-    QCOMPARE(questions, 1);
+    QCOMPARE(questions, (QMap<int, int>{{1, 1}, {28, 1}}));
 }
 
 // With a time-out of its own the scan passes port 200, which never answers,
