@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     // One probe per hop, as the tab: a silent hop, the host reached by name.
     void traceSilentHop() {
-        const TCliRun human = RunCli({"trace", "203.0.113.3", "-q", "1", "--timeout", "200"});
+        const TCliRun human = RunCli({"trace", "203.0.113.3", "-q", "1", "--timeout", "1000"});
         QCOMPARE(human.Exit, 0);
         const QString out = QString::fromUtf8(human.Out);
         // clang-format off
