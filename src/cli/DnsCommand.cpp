@@ -3,7 +3,9 @@
 #include "app/SysHelpers.h"
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
+#include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
+#include "dns/DnsTcpQuery.h"
 #include "dns/Dnsquery.h"
 #include "net/Wsocket.h"
 
@@ -44,19 +46,19 @@ struct TAnswerRow {
     bool Malformed = false;
 };
 
-TAnswerRow AnswerRow(const TDnsQuery &q, int i) {
-    TAnswerRow row{q.GetAnswerName(i),  q.GetAnswerType(i), q.GetAnswerTTL(i), QString(), -1,
-                   q.AnswerMalformed(i)};
-    const int tag = q.GetAnswerTag(i);
-    if (row.Malformed || tag == -1)
+TAnswerRow AnswerRow(const dns::TDnsResponse &r, int i) {
+    const dns::TDnsAnswer &answer = r.Answers[size_t(i)];
+    TAnswerRow row{answer.Name, answer.Type, answer.TTL, QString(), -1, answer.Malformed};
+    const int tag = answer.Tag;
+    if (row.Malformed || tag < 0)
         return row;
-    if (row.Type == dns::TypeA) {
-        row.Value = dns::AddressText(q.GetAddress(tag));
-    } else if (row.Type == dns::TypePTR) {
-        row.Value = q.GetHostname(tag);
-    } else if (row.Type == dns::TypeMX) {
-        row.Value = q.GetMXExchange(tag);
-        row.Preference = q.GetMXPreference(tag);
+    if (row.Type == dns::TypeA && tag < r.AddressCount) {
+        row.Value = dns::AddressText(r.Addresses[size_t(tag)]);
+    } else if (row.Type == dns::TypePTR && tag < r.PTRCount) {
+        row.Value = r.Hostname[size_t(tag)];
+    } else if (row.Type == dns::TypeMX && tag < r.MXCount) {
+        row.Value = r.MXExchange[size_t(tag)];
+        row.Preference = r.MXPreference[size_t(tag)];
     }
     return row;
 }
@@ -131,8 +133,19 @@ int RunDns(const TParsedCommand &parsed) {
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &timeoutMs, &refusal))
         return UsageError(refusal);
 
+    // The server is resolved first: a name that is not found is a usage
+    // error, as for the other commands.
+    QString serverAddress;
+    switch (ResolveIcmpHost(dnsServer, &serverAddress)) {
+    case TIcmpTarget::NotFound:
+        return UsageError(QStringLiteral("DNS server '") + dnsServer + QStringLiteral("' not found"));
+    case TIcmpTarget::Interrupted:
+        return ExitInterrupted;
+    case TIcmpTarget::Resolved:
+        break;
+    }
     TDnsQuery query;
-    query.SetAddr(dnsServer);
+    query.SetAddr(serverAddress);
     query.SetPort(QString::number(portNumber));
     QEventLoop loop;
     bool done = false;
@@ -178,29 +191,43 @@ int RunDns(const TParsedCommand &parsed) {
         statusText = QStringLiteral("No answer from DNS server ") + dnsServer + QStringLiteral(": ") +
                      reason + QStringLiteral(" (error ") + QString::number(error) + QLatin1Char(')');
     }
-    if (answered) {
-        if (!asJson && query.AnswerCount() > 0)
-            PrintLine(QStringLiteral("NAME").leftJustified(32) + QStringLiteral(" TYPE  TTL      VALUE"));
-        for (int i = 0; i < query.AnswerCount(); ++i) {
-            rows << AnswerRow(query, i);
-            PrintAnswer(rows.last(), asJson);
-        }
-    }
     const quint16 wanted = kind == QLatin1String("A")    ? dns::TypeA
                            : kind == QLatin1String("MX") ? dns::TypeMX
                                                          : dns::TypePTR;
-    const bool found = answered && query.ResponseCode() == 0 &&
+    // An answer that did not fit a datagram is asked again over TCP (RFC
+    // 7766), as dig does; the summary keeps what the datagram said.
+    TDnsTcpAnswer overTcp;
+    const bool truncated = answered && query.Truncation();
+    if (truncated)
+        overTcp = AskOverTcp(serverAddress, quint16(portNumber), query.ID(), query.QuestionName(), wanted,
+                             timeoutMs, [] { return InterruptRequested(); });
+    const dns::TDnsResponse &response = overTcp.Answered ? overTcp.Response : query.Response();
+    if (answered) {
+        if (!asJson && response.AnswerCount > 0)
+            PrintLine(QStringLiteral("NAME").leftJustified(32) + QStringLiteral(" TYPE  TTL      VALUE"));
+        for (int i = 0; i < response.AnswerCount; ++i) {
+            rows << AnswerRow(response, i);
+            PrintAnswer(rows.last(), asJson);
+        }
+    }
+    const bool found = answered && response.ResponseCode == 0 &&
                        std::any_of(rows.cbegin(), rows.cend(), [wanted](const TAnswerRow &r) {
                            return !r.Malformed && r.Type == wanted;
                        });
     if (answered) {
         // The response code by name, then what else is wrong with the answer.
-        QStringList words{RcodeName(query.ResponseCode())};
-        if (query.ResponseCode() == 0 && !found)
+        QStringList words{RcodeName(response.ResponseCode)};
+        if (response.ResponseCode == 0 && !found)
             words << QStringLiteral("no ") + kind + QStringLiteral(" record");
-        if (query.Truncation())
-            words << QStringLiteral("truncated answer (TC): only the records that fitted are shown");
-        if (const QString problems = query.ResponseProblems(); !problems.isEmpty())
+        if (truncated && overTcp.Answered)
+            words << QStringLiteral("truncated answer (TC), asked again over TCP");
+        else if (truncated)
+            words << QStringLiteral(
+                         "truncated answer (TC): only the records that fitted are shown; over TCP ") +
+                         overTcp.Error;
+        const QString problems =
+            overTcp.Answered ? dns::ResponseProblems(response, 0) : query.ResponseProblems();
+        if (!problems.isEmpty())
             words << problems;
         statusText = words.join(QStringLiteral(", "));
     }
@@ -219,8 +246,9 @@ int RunDns(const TParsedCommand &parsed) {
             summary.insert(QStringLiteral("rcode"), query.ResponseCode());
             summary.insert(QStringLiteral("authoritative"), query.Authoritative());
             summary.insert(QStringLiteral("truncation"), query.Truncation());
+            summary.insert(QStringLiteral("tcp"), overTcp.Answered);
             summary.insert(QStringLiteral("recursion_available"), query.RecursionAvailable());
-            summary.insert(QStringLiteral("answers"), query.AnswerCount());
+            summary.insert(QStringLiteral("answers"), response.AnswerCount);
         }
         PrintJson(summary);
     } else if (answered) {

@@ -175,8 +175,8 @@ bool BuildRequest(quint16 id, const QString &name, quint16 qtype, QByteArray &ou
     return out.size() <= BufferSize;
 }
 
-bool DecodeResponse(QByteArrayView data, TDnsResponse &out) {
-    TDnsReader reader(data.first(std::min<qsizetype>(data.size(), BufferSize)));
+bool DecodeResponse(QByteArrayView data, TDnsResponse &out, qsizetype limit) {
+    TDnsReader reader(data.first(std::min<qsizetype>(data.size(), limit)));
     quint16 id = 0, flags = 0;
     if (!reader.U16(id) || !reader.U16(flags) || reader.Remaining() < 8)
         return false;

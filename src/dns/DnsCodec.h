@@ -90,8 +90,9 @@ bool BuildRequest(quint16 id, const QString &name, quint16 qtype, QByteArray &ou
 // Decodes a received datagram. False when it is to be ignored (shorter than a
 // header, or the QR bit clear): `out` is then untouched. Otherwise `out` is
 // rewritten from the datagram, never reading past its end: records that run
-// past the data end the decoding, with what came before kept.
-bool DecodeResponse(QByteArrayView data, TDnsResponse &out);
+// past the data end the decoding, with what came before kept. Only the first
+// `limit` bytes are read: the response buffer's, or a whole TCP message's.
+bool DecodeResponse(QByteArrayView data, TDnsResponse &out, qsizetype limit = BufferSize);
 
 // Dotted decimal form of an address of the A table.
 QString AddressText(quint32 address);

@@ -89,6 +89,8 @@ public:
     quint16 QuestionClass() const { return m_r.QuestionClass; }
     // Answer records actually decoded (at most 50 and at most ANCount).
     int AnswerCount() const { return m_r.AnswerCount; }
+    // The whole decoded response.
+    const dns::TDnsResponse &Response() const { return m_r; }
 
     // Per answer, index 0..49; outside it (or past the decoded answers) 0 or
     // empty.

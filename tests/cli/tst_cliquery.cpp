@@ -156,6 +156,8 @@ private Q_SLOTS:
             << QStringList{"dns", "x.qvx.test", "-s", "127.0.0.4", "--timeout", "300"} << 1
             << "No answer from DNS server 127.0.0.4 within 300 ms";
         QTest::newRow("dns-found") << QStringList{"dns", "host.qvx.test", "-s", "127.0.0.1"} << 0 << "";
+        QTest::newRow("dns-server-unknown") << QStringList{"dns", "host.qvx.test", "@nosuch.qvx.test"} << 2
+                                            << "DNS server 'nosuch.qvx.test' not found";
         QTest::newRow("dns-at-server") << QStringList{"dns", "host.qvx.test", "@127.0.0.1"} << 0 << "";
     }
 
@@ -219,12 +221,18 @@ private Q_SLOTS:
         QVERIFY2(human.Out.contains(("Status: " + status + "\n").toUtf8()), human.Out.constData());
     }
 
-    // 60 records do not fit a UDP answer: the truncation is said.
+    // 60 records do not fit a UDP answer: the truncation is said and the
+    // question asked again over TCP, whose answer is shown (the decoder keeps 50).
     void dnsTruncated() {
         const TCliRun json = RunCli({"dns", "many.qvx.test", "@127.0.0.1", "--json"});
-        QCOMPARE(json.Summary().value("truncation").toBool(), true);
-        QVERIFY2(json.Summary().value("status").toString().contains("truncated answer (TC)"),
-                 json.Out.constData());
+        QCOMPARE(json.Exit, 0);
+        const QJsonObject summary = json.Summary();
+        QCOMPARE(summary.value("truncation").toBool(), true);
+        QCOMPARE(summary.value("tcp").toBool(), true);
+        QCOMPARE(summary.value("status").toString(),
+                 QStringLiteral("NOERROR, truncated answer (TC), asked again over TCP"));
+        QCOMPARE(json.OfType("answer").size(), 50);
+        QCOMPARE(summary.value("answers").toInt(), 50);
     }
 
     void exitStatus() {
