@@ -136,7 +136,7 @@ int RunDns(const TParsedCommand &parsed) {
     // The server is resolved first: a name that is not found is a usage
     // error, as for the other commands.
     QString serverAddress;
-    switch (ResolveIcmpHost(dnsServer, &serverAddress)) {
+    switch (ResolveIcmpHost(dnsServer, &serverAddress, TAddressFamily::Any)) {
     case TIcmpTarget::NotFound:
         return UsageError(QStringLiteral("DNS server '") + dnsServer + QStringLiteral("' not found"));
     case TIcmpTarget::Interrupted:

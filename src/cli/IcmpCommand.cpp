@@ -26,10 +26,9 @@ double ThreeDecimals(double microseconds) {
 
 } // namespace
 
-TIcmpTarget ResolveIcmpHost(const QString &host, QString *address) {
+TIcmpTarget ResolveIcmpHost(const QString &host, QString *address, TAddressFamily family) {
     TWSocket lookup;
-    // The echo engine speaks IPv4: a name gives it an IPv4 address.
-    lookup.SetFamily(TAddressFamily::IPv4);
+    lookup.SetFamily(family);
     bool done = false;
     int error = 0;
     lookup.OnDnsLookupDone = [&](TWSocket *, int code) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Wsocket.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -10,10 +12,11 @@ namespace cli {
 
 enum class TIcmpTarget { Resolved, NotFound, Interrupted };
 
-// Turns `host` into a dotted IPv4 address before the run, as the tabs' Start
-// does through the DNS cache (the engine then gets an address). Ctrl-C ends
-// the wait.
-TIcmpTarget ResolveIcmpHost(const QString &host, QString *address);
+// Turns `host` into an address of `family` before the run, as the tabs' Start
+// does through the DNS cache (the echo engine then gets a dotted IPv4
+// address; the other commands take either family). Ctrl-C ends the wait.
+TIcmpTarget ResolveIcmpHost(const QString &host, QString *address,
+                            TAddressFamily family = TAddressFamily::IPv4);
 
 // "Host to Ping 'x' not found", "Host to trace 'x' not found": the tabs' words.
 QString HostNotFound(const QString &word, const QString &host);

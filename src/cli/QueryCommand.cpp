@@ -99,7 +99,7 @@ int RunQuery(const TParsedCommand &parsed, const TQueryTarget &target) {
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &timeoutMs, &refusal))
         return UsageError(refusal);
     QString address;
-    switch (ResolveIcmpHost(target.Server.trimmed(), &address)) {
+    switch (ResolveIcmpHost(target.Server.trimmed(), &address, TAddressFamily::Any)) {
     case TIcmpTarget::NotFound:
         return UsageError(QStringLiteral("server '") + target.Server + QStringLiteral("' not found"));
     case TIcmpTarget::Interrupted:

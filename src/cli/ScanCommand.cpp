@@ -160,15 +160,15 @@ int RunScan(const TParsedCommand &parsed) {
                               earlier.Host + QStringLiteral(", not of ") + host);
     }
 
-    // The host is resolved first: a name that is not found is a usage error,
-    // as for ping and traceroute.
+    // A name that is not found is a usage error, as for ping and traceroute;
+    // the engine then tries every address of the host, of either family.
     QString address;
-    const TIcmpTarget target = ResolveIcmpHost(host, &address);
+    const TIcmpTarget target = ResolveIcmpHost(host, &address, TAddressFamily::Any);
     if (target == TIcmpTarget::NotFound)
         return UsageError(QStringLiteral("Host to scan '") + host + QStringLiteral("' not found"));
 
     TPortScanSettings settings;
-    settings.Host = address;
+    settings.Host = host;
     settings.StartPort = ports.front();
     settings.StopPort = ports.back();
     settings.Ports.assign(ports.begin(), ports.end());
