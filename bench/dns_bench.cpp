@@ -7,9 +7,9 @@
 //   dns_bench pairs N B    both, in blocks of B questions taken in turns, N in all:
 //                          the median rate of each and the median ratio of the pairs
 //   dns_bench cachehit E M M ResolveHost hits spread over E cached names
-#include "dns/DNSCacheWindow.h"
 #include "dns/DnsCodec.h"
 #include "dns/Dnsquery.h"
+#include "tabs/dns/DNSCacheWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,15 +4,15 @@
 // Usage: icmp_bench trace HOST | icmp_bench ping HOST COUNT
 // Prints: tool=<trace|ping> ms=<n> rows=<n> status=<last status>
 // QVX_BENCH_HIDDEN=1 leaves the window hidden, to tell the cost of painting.
-#include "app/Handoff.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
-#include "icmp/PingTab.h"
-#include "icmp/TraceTab.h"
+#include "core/Handoff.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "tabs/icmp/PingTab.h"
+#include "tabs/icmp/TraceTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,13 +9,13 @@
 // Prints: threads=<n> handout_ms=<n> sweep_ms=<n> scan_ms=<n> live=<n> named=<n> status=<last status>
 // (handout_ms: Start to the last address handed out to a probe)
 // QVX_BENCH_HIDDEN=1 leaves the window hidden, to tell the cost of painting.
-#include "app/Handoff.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "icmp/IPScanTab.h"
+#include "core/Handoff.h"
+#include "tabs/icmp/IPScanTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

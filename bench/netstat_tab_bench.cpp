@@ -7,11 +7,11 @@
 // before the clock starts, as the tab makes them in the worker's construction.
 //   netstat_tab_bench RUNS
 // Prints: rows=<n> tab_ms=<median> (and every sample).
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "netstat/Thread_NetStat.h"
 #include "netstat/Usenetstatdll.h"
+#include "tabs/netstat/Thread_NetStat.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,10 +7,10 @@
 // hidden, to tell the cost of painting from the rest.
 #include "app/TForm1.h"
 #include "app/ToolTable.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
-#include "portscan/PortScanFullDataForm.h"
-#include "portscan/PortScanTab.h"
+#include "tabs/portscan/PortScanFullDataForm.h"
+#include "tabs/portscan/PortScanTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
 
 #include <QApplication>
 #include <QComboBox>

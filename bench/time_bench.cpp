@@ -6,8 +6,8 @@
 // Usage: time_bench TIMEOUT_MS ADDRESS...
 // Prints: servers=<n> answered=<n> query_ms=<ms>
 #include "app/TForm1.h"
-#include "app/widgets/TListView.h"
-#include "time/TimeTab.h"
+#include "tabs/time/TimeTab.h"
+#include "ui/widgets/TListView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "app/TForm1.h"
 #include "app/ToolController.h"
 #include "app/VHForm.h"
-#include "dns/DNSCacheWindow.h"
 #include "dns/DnsCache.h"
 #include "notify/NotifySenders.h"
-#include "portscan/PortScanFullDataForm.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "tabs/portscan/PortScanFullDataForm.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "app/AppIcon.h"
 
-#include "app/ProductInfo.h"
+#include "core/ProductInfo.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitAppIconResources() {

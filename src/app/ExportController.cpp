@@ -1,10 +1,10 @@
 #include "app/ExportController.h"
 
 #include "app/ExportDialog.h"
-#include "app/LogCategories.h"
-#include "app/SysHelpersUi.h"
 #include "app/ToolController.h"
-#include "app/widgets/TStatusBar.h"
+#include "core/LogCategories.h"
+#include "ui/SysHelpersUi.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QDir>

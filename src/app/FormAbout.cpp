@@ -1,12 +1,12 @@
 #include "app/FormAbout.h"
 
 #include "app/AppIcon.h"
-#include "app/LogCategories.h"
-#include "app/ProductInfo.h"
-#include "app/SupportMail.h"
-#include "app/SysHelpers.h"
-#include "app/VersionResource.h"
-#include "app/widgets/TLinkLabel.h"
+#include "core/LogCategories.h"
+#include "core/ProductInfo.h"
+#include "core/SupportMail.h"
+#include "core/SysHelpers.h"
+#include "core/VersionResource.h"
+#include "ui/widgets/TLinkLabel.h"
 
 #include <QDesktopServices>
 #include <QFrame>

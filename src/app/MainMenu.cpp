@@ -1,10 +1,10 @@
 #include "app/MainMenu.h"
 
-#include "app/Controls.h"
 #include "app/TForm1.h"
-#include "app/ToolTab.h"
 #include "app/ToolTable.h"
-#include "dns/DNSCacheWindow.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "ui/Controls.h"
+#include "ui/ToolTab.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,13 +1,13 @@
 #include "app/OptionForm.h"
 
 #include "app/SettingsCatalogue.h"
-#include "app/SysHelpers.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
 #include "app/ToolTable.h"
-#include "dns/DNSCacheWindow.h"
+#include "core/SysHelpers.h"
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
+#include "tabs/dns/DNSCacheWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/QvxApplication.h"
 
 #include "app/AppIcon.h"
-#include "app/LogCategories.h"
-#include "app/ProductInfo.h"
+#include "core/LogCategories.h"
+#include "core/ProductInfo.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #include "app/SettingsCatalogue.h"
 
-#include "app/Glyphs.h"
-#include "app/Proceduresregini.h"
-#include "app/ProceduresreginiUi.h"
 #include "app/ToolTable.h"
+#include "core/Proceduresregini.h"
+#include "ui/Glyphs.h"
+#include "ui/ProceduresreginiUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>

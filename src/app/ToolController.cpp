@@ -1,11 +1,11 @@
 #include "app/ToolController.h"
 
-#include "app/LogCategories.h"
 #include "app/SettingsCatalogue.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TAnimate.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
+#include "core/LogCategories.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TAnimate.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAbstractButton>
 #include <QAction>

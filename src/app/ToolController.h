@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ToolHost.h"
-#include "app/ToolTab.h"
+#include "ui/ToolHost.h"
+#include "ui/ToolTab.h"
 
 #include <QObject>
 #include <QPointer>

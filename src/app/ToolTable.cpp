@@ -1,15 +1,15 @@
 #include "app/ToolTable.h"
 
-#include "dns/DNSTab.h"
-#include "icmp/IPScanTab.h"
-#include "icmp/PingTab.h"
-#include "icmp/PingTrackTab.h"
-#include "icmp/TraceTab.h"
-#include "netstat/NetStatTab.h"
-#include "portscan/PortScanTab.h"
-#include "query/FingerTab.h"
-#include "query/WhoisTab.h"
-#include "time/TimeTab.h"
+#include "tabs/dns/DNSTab.h"
+#include "tabs/icmp/IPScanTab.h"
+#include "tabs/icmp/PingTab.h"
+#include "tabs/icmp/PingTrackTab.h"
+#include "tabs/icmp/TraceTab.h"
+#include "tabs/netstat/NetStatTab.h"
+#include "tabs/portscan/PortScanTab.h"
+#include "tabs/query/FingerTab.h"
+#include "tabs/query/WhoisTab.h"
+#include "tabs/time/TimeTab.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <span>
+#include "ui/Tool.h"
 
-// Every tool of the window, in the order in which the running-thread
-// registry is walked (caption, close check). Which of them run on a worker
-// the table of tools says.
-enum class TTool { Whois, Finger, PortScan, Trace, Ping, PingTrack, IPScan, NetStat, DNS, Time };
-inline constexpr int ToolCount = 10;
+#include <span>
 
 class QWidget;
 class TToolHost;

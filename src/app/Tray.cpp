@@ -1,7 +1,7 @@
 #include "app/Tray.h"
 
 #include "app/AppIcon.h"
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <QEvent>
 #include <QMainWindow>

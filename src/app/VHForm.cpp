@@ -1,7 +1,7 @@
 #include "app/VHForm.h"
 
-#include "app/LogCategories.h"
-#include "app/RtfReader.h"
+#include "core/LogCategories.h"
+#include "core/RtfReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "cli/DnsCommand.h"
 
-#include "app/SysHelpers.h"
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
 #include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
+#include "core/SysHelpers.h"
 #include "dns/DnsTcpQuery.h"
 #include "dns/Dnsquery.h"
 #include "net/Wsocket.h"

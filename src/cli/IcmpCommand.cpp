@@ -1,8 +1,8 @@
 #include "cli/IcmpCommand.h"
 
-#include "app/LogCategories.h"
 #include "cli/CliOutput.h"
 #include "cli/Interrupt.h"
+#include "core/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/RoundTripStatistics.h"
 #include "net/Wsocket.h"

@@ -1,6 +1,6 @@
 #include "cli/Interrupt.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

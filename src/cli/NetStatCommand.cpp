@@ -1,9 +1,9 @@
 #include "cli/NetStatCommand.h"
 
-#include "app/ResultExport.h"
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
 #include "cli/Interrupt.h"
+#include "core/ResultExport.h"
 #include "netstat/NetStatRefresh.h"
 #include "netstat/Usenetstatdll.h"
 

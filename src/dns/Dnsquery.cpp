@@ -1,6 +1,6 @@
 #include "dns/Dnsquery.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/Wsocket.h"
 
 #include <QMetaObject>

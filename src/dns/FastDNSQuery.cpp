@@ -1,7 +1,7 @@
 #include "dns/FastDNSQuery.h"
 
-#include "app/Handoff.h"
-#include "app/LogCategories.h"
+#include "core/Handoff.h"
+#include "core/LogCategories.h"
 #include "dns/Dnsquery.h"
 
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "icmp/ICMP.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/ICMPException.h"
 #include "icmp/IcmpErrors.h"
 #include "icmp/IcmpLibrary.h"

@@ -1,6 +1,6 @@
 #include "icmp/IPScan.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IPScanRange.h"
 #include "net/Wsocket.h"

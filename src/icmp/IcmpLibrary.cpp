@@ -1,6 +1,6 @@
 #include "icmp/IcmpLibrary.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/ICMPException.h"
 
 #include <QFileInfo>

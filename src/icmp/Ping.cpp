@@ -1,6 +1,6 @@
 #include "icmp/Ping.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/ICMPException.h"
 #include "net/Wsocket.h"
 

@@ -2,7 +2,7 @@
 
 #include "icmp/IcmpReplyDetail.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IcmpAddress.h"
 #include "icmp/IcmpInput.h"

@@ -1,6 +1,6 @@
 #include "icmp/SimplePing.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IcmpAddress.h"
 #include "icmp/IcmpReplyDetail.h"

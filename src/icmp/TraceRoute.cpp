@@ -1,6 +1,6 @@
 #include "icmp/TraceRoute.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/Ping.h"

@@ -1,6 +1,6 @@
 #include "net/DescriptorLimit.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <QDir>
 

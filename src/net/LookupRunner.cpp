@@ -1,6 +1,6 @@
 #include "net/LookupRunner.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <pthread.h>
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "net/SocketReactor.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/WsocketPrivate.h"
 
 #include <QCoreApplication>

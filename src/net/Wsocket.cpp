@@ -1,6 +1,6 @@
 #include "net/Wsocket.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/SocketReactor.h"
 #include "net/WsocketPrivate.h"
 #include "net/WsocketResolve.h"

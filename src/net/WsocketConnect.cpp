@@ -1,4 +1,4 @@
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/SocketReactor.h"
 #include "net/WsocketPrivate.h"
 

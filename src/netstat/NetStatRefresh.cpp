@@ -1,6 +1,6 @@
 #include "netstat/NetStatRefresh.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "netstat/Usenetstatdll.h"
 #include "portscan/ServiceTable.h"
 

@@ -1,6 +1,6 @@
 #include "netstat/Usenetstatdll.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "notify/CustomSmtpClient.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/ByteReader.h"
 #include "net/Wsocket.h"
 #include "notify/MailText.h"

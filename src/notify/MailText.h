@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SysHelpers.h"
+#include "core/SysHelpers.h"
 
 #include <QByteArray>
 #include <QDateTime>

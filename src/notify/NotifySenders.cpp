@@ -1,6 +1,6 @@
 #include "notify/NotifySenders.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "notify/Proceduresnotification_netsend.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "notify/NetSendClient.h"
 
 bool NetSendInit() {

@@ -1,6 +1,6 @@
 #include "notify/Proceduresnotification_smtp.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "notify/SmtpCli.h"
 
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "notify/SmtpCli.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "notify/MailText.h"
 
 #include <QDateTime>

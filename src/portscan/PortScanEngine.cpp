@@ -1,6 +1,6 @@
 #include "portscan/PortScanEngine.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/DescriptorLimit.h"
 #include "net/Wsocket.h"
 #include "portscan/ServiceTable.h"

@@ -1,6 +1,6 @@
 #include "query/QueryExchange.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "net/Wsocket.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "query/WhoisServer.h"
 
-#include "app/Fonctionschaine.h"
+#include "core/Fonctionschaine.h"
 
 QString DerivedWhoisServer(const QString &query) {
     return QStringLiteral("whois.nic.") + DroiteDroite(QStringLiteral("."), query);

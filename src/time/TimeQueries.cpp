@@ -1,6 +1,6 @@
 #include "time/TimeQueries.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 #include "time/SystemClock.h"
 #include "time/TimeProtocol.h"
 #include "time/TimeTexts.h"

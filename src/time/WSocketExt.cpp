@@ -1,6 +1,6 @@
 #include "time/WSocketExt.h"
 
-#include "app/LogCategories.h"
+#include "core/LogCategories.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // file holds, what is read from it is written so that reading it again gives
 // the same store; and a key, name and text of any characters, stored and
 // written, read back unchanged, as does a number.
-#include "app/PrefUserStore.h"
+#include "core/PrefUserStore.h"
 
 #include <cstdint>
 #include <cstdio>

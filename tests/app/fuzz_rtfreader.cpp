@@ -1,7 +1,7 @@
 // Fuzz target of the rich text reader of the version history. Invariants:
 // what it makes stays within its bounds, every run holds text, no half of a
 // surrogate pair is left alone, and font sizes stay in their range.
-#include "app/RtfReader.h"
+#include "core/RtfReader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,11 +1,11 @@
 #include "app/ExportController.h"
 #include "app/ExportDialog.h"
-#include "app/ResultExport.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolTab.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
+#include "core/ResultExport.h"
+#include "ui/ToolTab.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/Fonctionschaine.h"
+#include "core/Fonctionschaine.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/Handoff.h"
+#include "core/Handoff.h"
 
 #include <QThread>
 #include <QtTest>

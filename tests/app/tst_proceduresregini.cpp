@@ -1,4 +1,4 @@
-#include "app/Proceduresregini.h"
+#include "core/Proceduresregini.h"
 
 #include <QtTest>
 

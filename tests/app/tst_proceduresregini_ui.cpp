@@ -1,7 +1,7 @@
-#include "app/Proceduresregini.h"
-#include "app/ProceduresreginiUi.h"
-#include "app/SysHelpers.h"
-#include "app/SysHelpersUi.h"
+#include "core/Proceduresregini.h"
+#include "core/SysHelpers.h"
+#include "ui/ProceduresreginiUi.h"
+#include "ui/SysHelpersUi.h"
 
 #include <QtTest>
 #include <QtWidgets>

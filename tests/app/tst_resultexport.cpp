@@ -1,4 +1,4 @@
-#include "app/ResultExport.h"
+#include "core/ResultExport.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "app/BuildInfo.h"
-#include "app/RtfReader.h"
+#include "core/BuildInfo.h"
+#include "core/RtfReader.h"
 
 #include <QFile>
 #include <QtTest>

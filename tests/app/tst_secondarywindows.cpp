@@ -1,12 +1,12 @@
-#include "app/BuildInfo.h"
 #include "app/FormAbout.h"
 #include "app/OptionForm.h"
-#include "app/Proceduresregini.h"
-#include "app/SysHelpers.h"
 #include "app/TForm1.h"
 #include "app/Tray.h"
 #include "app/VHForm.h"
-#include "app/widgets/TLinkLabel.h"
+#include "core/BuildInfo.h"
+#include "core/Proceduresregini.h"
+#include "core/SysHelpers.h"
+#include "ui/widgets/TLinkLabel.h"
 
 #include <QAction>
 #include <QDesktopServices>

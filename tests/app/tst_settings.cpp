@@ -1,12 +1,12 @@
 #include "app/OptionForm.h"
-#include "app/PrefUserStore.h"
-#include "app/Proceduresregini.h"
 #include "app/SettingsCatalogue.h"
-#include "app/SysHelpers.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "icmp/PingTrackTab.h"
-#include "portscan/PortScanFullDataForm.h"
+#include "core/PrefUserStore.h"
+#include "core/Proceduresregini.h"
+#include "core/SysHelpers.h"
+#include "tabs/icmp/PingTrackTab.h"
+#include "tabs/portscan/PortScanFullDataForm.h"
 
 #include <QtTest>
 #include <QtWidgets>

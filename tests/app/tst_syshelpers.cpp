@@ -1,5 +1,5 @@
-#include "app/PrefUserStore.h"
-#include "app/SysHelpers.h"
+#include "core/PrefUserStore.h"
+#include "core/SysHelpers.h"
 
 #include <QtTest>
 

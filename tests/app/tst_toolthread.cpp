@@ -1,6 +1,6 @@
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QtTest>
 

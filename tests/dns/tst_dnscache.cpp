@@ -1,8 +1,8 @@
 #include "UdpResponder.h"
 #include "app/TForm1.h"
-#include "app/widgets/TListView.h"
-#include "dns/DNSCacheWindow.h"
 #include "dns/FastDNSQuery.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "ui/widgets/TListView.h"
 
 #include <QHeaderView>
 #include <QtTest>

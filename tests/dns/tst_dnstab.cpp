@@ -1,10 +1,10 @@
 #include "UdpResponder.h"
 #include "app/OptionForm.h"
 #include "app/TForm1.h"
-#include "app/widgets/TAnimate.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "dns/DNSTab.h"
+#include "tabs/dns/DNSTab.h"
+#include "ui/widgets/TAnimate.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

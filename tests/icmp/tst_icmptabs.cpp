@@ -6,14 +6,14 @@
 
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TAnimate.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TPerformanceGraph.h"
-#include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
-#include "icmp/PingTab.h"
-#include "icmp/TraceTab.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "tabs/icmp/PingTab.h"
+#include "tabs/icmp/TraceTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TAnimate.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TPerformanceGraph.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "icmp/IPScanThread.h"
-#include "icmp/PingTrackThread.h"
 #include "notify/Notification.h"
+#include "tabs/icmp/IPScanThread.h"
+#include "tabs/icmp/PingTrackThread.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "app/TForm1.h"
-#include "app/widgets/TListView.h"
-#include "icmp/IPScanTab.h"
-#include "icmp/PingTrackTab.h"
-#include "icmp/TraceTab.h"
+#include "tabs/icmp/IPScanTab.h"
+#include "tabs/icmp/PingTrackTab.h"
+#include "tabs/icmp/TraceTab.h"
+#include "ui/widgets/TListView.h"
 
 #include <QComboBox>
 #include <QLabel>

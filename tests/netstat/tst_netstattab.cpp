@@ -1,11 +1,11 @@
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "netstat/NetStatTab.h"
 #include "netstat/Usenetstatdll.h"
 #include "portscan/ServiceTable.h"
+#include "tabs/netstat/NetStatTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,18 +1,18 @@
 #include "PeerLog.h"
 #include "app/OptionForm.h"
-#include "app/SysHelpers.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TListView.h"
+#include "core/SysHelpers.h"
 #include "icmp/PingTrack.h"
-#include "icmp/PingTrackTab.h"
 #include "notify/NetSendClient.h"
 #include "notify/Notification.h"
 #include "notify/NotifySenders.h"
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
-#include "portscan/PortScanFullDataForm.h"
+#include "tabs/icmp/PingTrackTab.h"
+#include "tabs/portscan/PortScanFullDataForm.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TListView.h"
 
 #include <QCheckBox>
 #include <QDir>

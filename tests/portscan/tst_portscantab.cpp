@@ -1,11 +1,11 @@
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TAnimate.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "portscan/PortScanFullDataForm.h"
-#include "portscan/PortScanTab.h"
+#include "tabs/portscan/PortScanFullDataForm.h"
+#include "tabs/portscan/PortScanTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TAnimate.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
 #include "dns/UdpResponder.h"
-#include "portscan/Thread_PortScan.h"
+#include "tabs/portscan/Thread_PortScan.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

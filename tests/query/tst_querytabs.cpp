@@ -1,12 +1,12 @@
 #include "app/OptionForm.h"
 #include "app/TForm1.h"
-#include "app/widgets/TAnimate.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
-#include "query/FingerTab.h"
 #include "query/QueryAnswer.h"
-#include "query/WhoisTab.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "tabs/query/FingerTab.h"
+#include "tabs/query/WhoisTab.h"
+#include "ui/widgets/TAnimate.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QComboBox>

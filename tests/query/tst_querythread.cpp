@@ -1,6 +1,6 @@
-#include "app/widgets/TStatusBar.h"
 #include "query/QueryAnswer.h"
-#include "query/QueryThread.h"
+#include "tabs/query/QueryThread.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -1,15 +1,15 @@
 #include "app/OptionForm.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
-#include "app/ToolThread.h"
-#include "app/widgets/TAnimate.h"
-#include "app/widgets/TListView.h"
-#include "app/widgets/TStatusBar.h"
-#include "dns/DNSCacheWindow.h"
 #include "dns/DnsCache.h"
+#include "tabs/dns/DNSCacheWindow.h"
+#include "tabs/time/TimeTab.h"
 #include "time/SystemClock.h"
 #include "time/TimeQueries.h"
-#include "time/TimeTab.h"
+#include "ui/ToolThread.h"
+#include "ui/widgets/TAnimate.h"
+#include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
 #include <QCheckBox>

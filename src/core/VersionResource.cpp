@@ -1,0 +1,7 @@
+#include "core/VersionResource.h"
+
+#include "core/BuildInfo.h"
+
+QString TVersionResource::FileVersion() const {
+    return QStringLiteral(QVX_VERSION);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "icmp/IPScan.h"
+#include "ui/ToolThread.h"
+
+class TListView;
+
+// The IP scan worker: runs a TIPScan over the tab's range list and reports
+// into the tab through the hand-off; each probe is a Thread_Simple_Ping whose
+// end is handled on the main thread.
+class Thread_IPscan final : public TToolThread, private TIPScanReport {
+    Q_OBJECT
+
+public:
+    explicit Thread_IPscan(QObject *parent = nullptr);
+
+    TIPScanSettings Settings;
+    bool ScanMethode_Ping = true;
+    TListView *UseListViewForScan = nullptr;
+    TListView *UseListViewForResult = nullptr;
+    int ScanGaugePanel = 1;
+    int DNSGaugePanel = 3;
+
+    int MostProbesInFlight() const { return m_scan.MostProbesInFlight(); }
+
+protected:
+    void Execute() override;
+
+private:
+    void SetStatus(const QString &text) override;
+    void SetSweepGauge(int percent) override;
+    void SetLookupGauge(int percent) override;
+    void SetRangeCell(int row, TIPScanRangeCell cell, const QString &text) override;
+    void AddResult(const QString &address, const QString &msecs, const QString &name) override;
+    void SetResultName(int row, const QString &text) override;
+    void StartProbe(const QString &address) override;
+
+    TIPScan m_scan;
+};
