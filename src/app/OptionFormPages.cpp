@@ -2,6 +2,8 @@
 // what a first run shows and what a missing setting leaves in place.
 #include "app/OptionForm.h"
 
+#include "app/ToolTable.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,9 +31,6 @@ const Node kNodes[] = {
     {"General", 9},     {"Components", 9}, {"Auto Clear", 9}, {"DNS Cache", -1}, {"Notification System", -1},
     {"IP Monitor", 14},
 };
-
-const char *const kComponentItems[] = {"Whois",       "Finger",    "DNS",     "IP Monitor", "Ping",
-                                       "Trace Route", "Port Scan", "IP Scan", "Net Stat",   "Time"};
 
 QString Text(const char *text) {
     return QString::fromUtf8(text);
@@ -244,8 +243,9 @@ void TOptionForm::BuildPages() {
         column->addWidget(Lines(page, {"Select the components you want to ", "appear in the interface"}));
         m_showComponentList = new QListWidget(page);
         m_showComponentList->setObjectName(QStringLiteral("ShowComponentList"));
-        for (const char *name : kComponentItems) {
-            auto *item = new QListWidgetItem(Text(name), m_showComponentList);
+        // One item per tool, in tab order, named as in the stored component list.
+        for (const TToolRow &row : ToolTable()) {
+            auto *item = new QListWidgetItem(Text(row.componentKey), m_showComponentList);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
         }
