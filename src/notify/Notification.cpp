@@ -1,5 +1,7 @@
 #include "notify/Notification.h"
 
+#include "notify/DesktopNotifier.h"
+#include "notify/NotifyCommand.h"
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
 
@@ -22,4 +24,8 @@ void Notify(const TNotifyOptions &options, const QString &text) {
     if (options.UseSMTP)
         MailSendThread(options.SMTPFrom, Product, options.SMTPTo, text, text, options.SMTPHost,
                        options.SMTPPort);
+    if (options.UseDesktop)
+        DesktopNotify(text);
+    if (options.UseCommand)
+        CommandSendThread(options.Command, text);
 }

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 // that is not heard within half a minute will not be heard at all.
 std::atomic<int> g_mailWaitMs{30000};
 std::atomic<int> g_netSendWaitMs{20000};
+// A command that tells someone of an alert has half a minute, as a mail has
+// for each reply.
+std::atomic<int> g_commandWaitMs{30000};
 
 std::mutex g_sendersMutex;
 QList<TNotifySenderThread *> g_senders;
@@ -131,6 +135,12 @@ int PendingNotificationSenders() {
     return int(g_senders.size());
 }
 
+int RunningNotificationSenders() {
+    std::lock_guard lock(g_sendersMutex);
+    return int(std::count_if(g_senders.cbegin(), g_senders.cend(),
+                             [](const TNotifySenderThread *sender) { return !sender->isFinished(); }));
+}
+
 int MailWaitMs() {
     return g_mailWaitMs.load();
 }
@@ -142,6 +152,14 @@ int NetSendWaitMs() {
 void SetNotificationWaits(int mailWaitMs, int netSendWaitMs) {
     g_mailWaitMs = std::max(mailWaitMs, 1);
     g_netSendWaitMs = std::max(netSendWaitMs, 1);
+}
+
+int CommandWaitMs() {
+    return g_commandWaitMs.load();
+}
+
+void SetCommandWaitMs(int ms) {
+    g_commandWaitMs = std::max(ms, 1);
 }
 
 } // namespace qvx

@@ -47,6 +47,8 @@ namespace qvx {
 bool StopNotificationSenders(int waitMs = 2000);
 // How many senders are still listed.
 int PendingNotificationSenders();
+// How many of them have not ended yet (an ended one is listed until freed).
+int RunningNotificationSenders();
 
 // Bounds of the senders' waits in milliseconds: each wait of the mail client
 // (connect with the greeting, each reply, each line sent) and the whole
@@ -54,5 +56,8 @@ int PendingNotificationSenders();
 int MailWaitMs();
 int NetSendWaitMs();
 void SetNotificationWaits(int mailWaitMs, int netSendWaitMs);
+// The bound of a notification command's run: then it is killed.
+int CommandWaitMs();
+void SetCommandWaitMs(int ms);
 
 } // namespace qvx
