@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth tzdata trayer x11-utils desktop-file-utils
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils dnsperf nmap fping python3 rdate
-  samba python3-aiosmtpd snmpd snmp
+  samba python3-aiosmtpd snmpd snmp dbus-daemon
   nftables libcap2-bin iputils-ping traceroute man-db
   clang libclang-rt-14-dev
 )
