@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "app/ToolController.h"
 #include "app/VHForm.h"
+#include "desktop/DBusNotifier.h"
 #include "dns/DnsCache.h"
 #include "notify/NotifySenders.h"
 #include "tabs/dns/DNSCacheWindow.h"
@@ -36,6 +37,9 @@ public:
 
 int main(int argc, char *argv[]) {
     TQvxApplication app(argc, argv);
+    // Notifications reach the desktop through its service on the session bus.
+    TDBusNotifier desktopNotifier;
+    SetDesktopNotifier(&desktopNotifier);
     // The title "Quorvix" is the main window's caption. It is not set as the
     // display name: the window system would append that to every caption,
     // including the one that names the running tools.
@@ -72,5 +76,6 @@ int main(int argc, char *argv[]) {
     qvx::StopNotificationSenders();
     if (TDnsCache *cache = TDnsCache::Instance())
         cache->Shutdown();
+    SetDesktopNotifier(nullptr);
     return result;
 }

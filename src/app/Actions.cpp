@@ -80,6 +80,8 @@ constexpr TActionDef kActions[] = {
     {"Act_NotifyUseNetSend",          "Notify",      "Use Net Send notification",              Option,  Off},
     {"Act_NotifyUseSMTP",             "Notify",      "Use SMTP notification",                  Option,  Off},
     {"Act_NotifyIPMonitor",           "Notify",      "Notify IP Monitor deficiency",           Option,  Off},
+    {"Act_NotifyUseDesktop",          "Notify",      "Use desktop notification",               Option,  Off},
+    {"Act_NotifyUseCommand",          "Notify",      "Run a command on notification",          Option,  Off},
 
     {"Act_Show_Options",              "Show",        "Options...",                             Command, Off},
     {"Act_Show_SysTray",              "Show",        "Display in system tray",                 Option,  Off},

@@ -5,6 +5,8 @@
 #include "app/ToolController.h"
 #include "app/ToolTable.h"
 #include "core/SysHelpers.h"
+#include "notify/DesktopNotifier.h"
+#include "notify/NotifyCommand.h"
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
 #include "tabs/dns/DNSCacheWindow.h"
@@ -140,6 +142,10 @@ void TOptionForm::ConnectHandlers() {
             &TOptionForm::TestNetSendClick);
     connect(findChild<QPushButton *>(QStringLiteral("SMTPTest")), &QPushButton::clicked, this,
             &TOptionForm::SMTPTestClick);
+    connect(findChild<QPushButton *>(QStringLiteral("TestDesktopNotify")), &QPushButton::clicked, this,
+            &TOptionForm::TestDesktopNotifyClick);
+    connect(findChild<QPushButton *>(QStringLiteral("TestNotifyCommand")), &QPushButton::clicked, this,
+            &TOptionForm::TestNotifyCommandClick);
     connect(m_showComponentList, &QListWidget::itemChanged, this, &TOptionForm::ShowComponentListChange);
 }
 
@@ -186,6 +192,8 @@ void TOptionForm::BindActionEffects() {
     onOption("Act_NotifyIPMonitor", [this](bool on) { SetNotifyIPTrackEnabled(on); });
     onOption("Act_NotifyUseNetSend", [this](bool on) { SetNotifyNetSendEnabled(on); });
     onOption("Act_NotifyUseSMTP", [this](bool on) { SetNotifySMTPEnabled(on); });
+    onOption("Act_NotifyUseDesktop", [this](bool on) { SetNotifyDesktopEnabled(on); });
+    onOption("Act_NotifyUseCommand", [this](bool on) { SetNotifyCommandEnabled(on); });
 
     connect(m_main->Act_IPTrackPersistent, &QAction::toggled, this, [this](bool on) {
         if (on) {
@@ -376,6 +384,17 @@ void TOptionForm::SetNotifySMTPEnabled(bool on) {
             w->setEnabled(on);
 }
 
+void TOptionForm::SetNotifyDesktopEnabled(bool on) {
+    if (auto *w = findChild<QWidget *>(QStringLiteral("TestDesktopNotify")))
+        w->setEnabled(on);
+}
+
+void TOptionForm::SetNotifyCommandEnabled(bool on) {
+    for (const char *name : {"LabelNotifyCommand", "NotifyCommand", "TestNotifyCommand"})
+        if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->setEnabled(on);
+}
+
 void TOptionForm::SetNotifyIPTrackEnabled(bool on) {
     for (const char *name : {"LabelNotifyIPTrackTimeout", "NotifyIPTrackTimeout"})
         if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
@@ -488,4 +507,32 @@ void TOptionForm::showEvent(QShowEvent *event) {
 void TOptionForm::done(int result) {
     QDialog::done(result);
     FormClose();
+}
+
+// The desktop's and the command's tests say how they went: nothing else
+// would tell a user why no notification appeared.
+void TOptionForm::TestDesktopNotifyClick() {
+    auto *message = findChild<QLabel *>(QStringLiteral("NotifyTestMessage"));
+    message->clear();
+    DesktopNotify(QStringLiteral("Desktop notification test message from Quorvix"), message,
+                  [message](const QString &failure) {
+                      message->setText(failure.isEmpty()
+                                           ? QStringLiteral("The desktop took the test notification.")
+                                           : QStringLiteral("No desktop notification: ") + failure);
+                  });
+}
+
+void TOptionForm::TestNotifyCommandClick() {
+    auto *message = findChild<QLabel *>(QStringLiteral("NotifyTestMessage"));
+    const QString command = findChild<QLineEdit *>(QStringLiteral("NotifyCommand"))->text();
+    if (NotifyCommandLine(command, QString()).isEmpty()) {
+        message->setText(QStringLiteral("Enter the command to run."));
+        return;
+    }
+    message->clear();
+    CommandSendThread(command, QStringLiteral("Command test message from Quorvix"), message,
+                      [message](const TCommandOutcome &outcome) {
+                          message->setText(QStringLiteral("The test command ") + outcome.Describe() +
+                                           QLatin1Char('.'));
+                      });
 }

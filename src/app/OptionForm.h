@@ -57,6 +57,8 @@ public:
     void PingNBChange();
     void TestNetSendClick();
     void SMTPTestClick();
+    void TestDesktopNotifyClick();
+    void TestNotifyCommandClick();
     void ShowComponentListChange(QListWidgetItem *item);
     // Shared by the three DNS server handlers: the cache options are on offer
     // only while there is a server to ask.
@@ -86,6 +88,8 @@ private:
     void UpdateNumberOfRepeatMenu();
     void SetNotifyNetSendEnabled(bool on);
     void SetNotifySMTPEnabled(bool on);
+    void SetNotifyDesktopEnabled(bool on);
+    void SetNotifyCommandEnabled(bool on);
     void SetNotifyIPTrackEnabled(bool on);
     void ActivateStartPage();
     void MaxItemsChange();

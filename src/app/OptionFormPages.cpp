@@ -313,6 +313,22 @@ void TOptionForm::BuildPages() {
         auto *mail = new QPushButton(Text("Try to send an Email"), page);
         mail->setObjectName(QStringLiteral("SMTPTest"));
         column->addWidget(mail, 0, Qt::AlignLeft);
+        column->addSpacing(12);
+        auto *desktop = new QPushButton(Text("Try to show a desktop notification"), page);
+        desktop->setObjectName(QStringLiteral("TestDesktopNotify"));
+        QHBoxLayout *desktopRow =
+            Row(Check(page, "UseDesktopNotification", "Use desktop notification", false), desktop);
+        column->addLayout(desktopRow);
+        column->addSpacing(12);
+        column->addWidget(Check(page, "UseCommandNotification", "Run a command on notification", false));
+        QLineEdit *command = Edit(page, "NotifyCommand", "", 240);
+        command->setToolTip(Text("The program and its arguments, run without a shell; the notification "
+                                 "text is added as its last argument."));
+        auto *run = new QPushButton(Text("Try to run the command"), page);
+        run->setObjectName(QStringLiteral("TestNotifyCommand"));
+        QHBoxLayout *commandRow = Row(Label(page, "Command :", "LabelNotifyCommand"), command);
+        commandRow->insertWidget(2, run);
+        column->addLayout(commandRow);
         // Why a test button sent nothing.
         QLabel *testMessage = Label(page, "", "NotifyTestMessage");
         testMessage->setWordWrap(true);

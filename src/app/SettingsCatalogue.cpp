@@ -140,6 +140,11 @@ const Entry kCatalogue[] = {
     {"Notification",       "SMTPTo",                        S, "",     O, "SMTPTo",                         nullptr},
     {"Notification",       "NotifyIPTrack",                 B, "0",    O, "NotifyIPTrack",                  "Act_NotifyIPMonitor"},
     {"Notification",       "NotifyIPTrackTimeout",          S, "10",   O, "NotifyIPTrackTimeout",           nullptr},
+    // Beside the network message and the mail: the desktop's notification
+    // service and a command of the user's, both off until chosen.
+    {"Notification",       "Desktop",                       B, "0",    O, "UseDesktopNotification",         "Act_NotifyUseDesktop"},
+    {"Notification",       "RunCommand",                    B, "0",    O, "UseCommandNotification",         "Act_NotifyUseCommand"},
+    {"Notification",       "Command",                       S, "",     O, "NotifyCommand",                  nullptr},
 };
 
 // The IP Monitor options are read in an order of their own: the auto clear

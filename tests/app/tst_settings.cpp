@@ -123,6 +123,9 @@ const Row kRows[] = {
     {"Notification",     "SMTPTo",                       'S', "SMTPTo",                        "",     "to@example.com"},
     {"Notification",     "NotifyIPTrack",                'B', "NotifyIPTrack",                 "0",    "1"},
     {"Notification",     "NotifyIPTrackTimeout",         'S', "NotifyIPTrackTimeout",          "10",   "3"},
+    {"Notification",     "Desktop",                      'B', "UseDesktopNotification",        "0",    "1"},
+    {"Notification",     "RunCommand",                   'B', "UseCommandNotification",        "0",    "1"},
+    {"Notification",     "Command",                      'S', "NotifyCommand",                 "",     "/usr/local/bin/page-admin --to \"on call\""},
 };
 
 // The ten whois servers as the history shows them after seeding, newest first.
@@ -916,6 +919,11 @@ void TstSettings::dependentControls_data() {
     QTest::newRow("net-send-on") << "UseNetSendNotification"
                                  << QStringList{"NetSendHost", "TestNetSend", "LabelNetSendHost"}
                                  << QStringList{"SMTPHost", "SMTPTest"};
+    QTest::newRow("desktop-on") << "UseDesktopNotification" << QStringList{"TestDesktopNotify"}
+                                << QStringList{"NotifyCommand", "TestNotifyCommand", "SMTPHost"};
+    QTest::newRow("command-on") << "UseCommandNotification"
+                                << QStringList{"NotifyCommand", "TestNotifyCommand", "LabelNotifyCommand"}
+                                << QStringList{"TestDesktopNotify", "NetSendHost"};
     QTest::newRow("notify-monitor-on")
         << "NotifyIPTrack" << QStringList{"NotifyIPTrackTimeout", "LabelNotifyIPTrackTimeout"}
         << QStringList{"NetSendHost"};

@@ -1,9 +1,12 @@
+#include "NotificationServer.h"
 #include "PeerLog.h"
 #include "app/OptionForm.h"
 #include "app/TForm1.h"
 #include "app/ToolController.h"
 #include "core/SysHelpers.h"
+#include "desktop/DBusNotifier.h"
 #include "icmp/PingTrack.h"
+#include "notify/DesktopNotifier.h"
 #include "notify/NetSendClient.h"
 #include "notify/Notification.h"
 #include "notify/NotifySenders.h"
@@ -27,10 +30,12 @@
 
 #include <memory>
 
-// Both notification channels against real receivers in the test's namespace:
+// The notification channels against real receivers in the test's namespace:
 // Samba's smbd for network messages (tests/peers/peer-smbd.sh), aiosmtpd for
 // mail (peer-aiosmtpd.sh), a veth network where 203.0.113.99 never answers
-// (peer-blackhole.sh), and the scripted servers for a silent peer. The IP
+// (peer-blackhole.sh), and the scripted servers for a silent peer; a
+// notification server on a private session bus of the test's own for the
+// desktop, and a script that records its arguments for the command. The IP
 // monitor pings through the echo service copied beside this program.
 namespace {
 
@@ -121,6 +126,9 @@ private Q_SLOTS:
     void bodyLines_data();
     void bodyLines();
     void notifyBothChannels();
+    void testDesktopButton();
+    void testCommandButton_data();
+    void testCommandButton();
     void unreachable_data();
     void unreachable();
     void stopDuringSend();
@@ -130,6 +138,10 @@ private Q_SLOTS:
 private:
     QLineEdit *Edit(const char *name) const;
     void SetChannels(bool netSend, bool smtp);
+    void SetBox(const char *name, bool on);
+    // What each run of the recording command got, in the order of the runs.
+    QStringList Recorded() const;
+    QString Recorder() const { return m_config.filePath(QStringLiteral("record")); }
     void FillSmtp(const QString &host, const QString &port, const QString &from, const QString &to);
     void WaitSendersEnd(int timeoutMs);
 
@@ -137,6 +149,9 @@ private:
     std::unique_ptr<TForm1> m_main;
     std::unique_ptr<TPortScanFullDataForm> m_fullData;
     std::unique_ptr<TOptionForm> m_options;
+    TPrivateBus m_bus;
+    TNotificationServer m_desktop;
+    std::unique_ptr<TDBusNotifier> m_desktopClient;
 };
 
 void TstNotify::initTestCase() {
@@ -148,6 +163,26 @@ void TstNotify::initTestCase() {
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     qvx::SetTimeZoneSource(FixedZone);
     qvx::SetNotificationWaits(1500, 3000);
+    if (!TPrivateBus::Available()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("dbus-daemon is not installed");
+        QSKIP("dbus-daemon is not installed");
+    }
+    const QString problem = m_bus.Start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(m_desktop.Serve(m_bus.Connect(QStringLiteral("desktop"))));
+    QVERIFY(m_bus.Connect(QStringLiteral("program")).isConnected());
+    m_desktopClient = std::make_unique<TDBusNotifier>(QStringLiteral("program"));
+    SetDesktopNotifier(m_desktopClient.get());
+    // Writes its arguments, one a line, to its own file in the recording folder.
+    QVERIFY(QDir(m_config.path()).mkpath(QStringLiteral("runs")));
+    QFile recorder(Recorder());
+    QVERIFY(recorder.open(QIODevice::WriteOnly));
+    recorder.write("#!/bin/sh\nout=\"$(dirname \"$0\")/runs/$(date +%s%N).$$\"\n"
+                   "printf '%s\\n' \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+    recorder.close();
+    QVERIFY(
+        recorder.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     m_main = std::make_unique<TForm1>();
     m_fullData = std::make_unique<TPortScanFullDataForm>();
     m_main->PortScanFullDataForm = m_fullData.get();
@@ -160,10 +195,19 @@ void TstNotify::cleanupTestCase() {
     m_fullData.reset();
     m_main.reset();
     qvx::SetTimeZoneSource(nullptr);
+    SetDesktopNotifier(nullptr);
+    m_desktopClient.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("program"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+    m_bus.Stop();
 }
 
 void TstNotify::init() {
     SetChannels(false, false);
+    SetBox("UseDesktopNotification", false);
+    SetBox("UseCommandNotification", false);
+    Edit("NotifyCommand")->clear();
+    m_desktop.Received.clear();
     Edit("NetSendHost")->clear();
     FillSmtp(QString(), QString(), QString(), QString());
 }
@@ -185,6 +229,25 @@ void TstNotify::SetChannels(bool netSend, bool smtp) {
             box->click();
         QCOMPARE(box->isChecked(), on);
     }
+}
+
+void TstNotify::SetBox(const char *name, bool on) {
+    auto *box = m_options->findChild<QCheckBox *>(QString::fromLatin1(name));
+    QVERIFY(box);
+    if (box->isChecked() != on)
+        box->click();
+    QCOMPARE(box->isChecked(), on);
+}
+
+QStringList TstNotify::Recorded() const {
+    const QDir runs(m_config.filePath(QStringLiteral("runs")));
+    QStringList recorded;
+    for (const QString &name : runs.entryList(QDir::Files, QDir::Name)) {
+        QFile file(runs.filePath(name));
+        if (!name.endsWith(QStringLiteral(".part")) && file.open(QIODevice::ReadOnly))
+            recorded << QString::fromUtf8(file.readAll()).chopped(1);
+    }
+    return recorded;
 }
 
 void TstNotify::FillSmtp(const QString &host, const QString &port, const QString &from, const QString &to) {
@@ -294,6 +357,50 @@ void TstNotify::smtpTestButton() {
                  .hasMatch(),
              date);
     QCOMPARE(mail.Body, QList<QByteArray>{"Test Message"});
+}
+
+// The desktop's test: one notification from Quorvix, and the page says that
+// the desktop took it.
+void TstNotify::testDesktopButton() {
+    SetBox("UseDesktopNotification", true);
+    auto *message = m_options->findChild<QLabel *>(QStringLiteral("NotifyTestMessage"));
+    m_options->findChild<QPushButton *>(QStringLiteral("TestDesktopNotify"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(message->text(), QStringLiteral("The desktop took the test notification."),
+                              5000);
+    QCOMPARE(m_desktop.Received.size(), 1);
+    QCOMPARE(m_desktop.Received.first().AppName, QStringLiteral("Quorvix"));
+    QCOMPARE(m_desktop.Received.first().Summary,
+             QStringLiteral("Desktop notification test message from Quorvix"));
+}
+
+void TstNotify::testCommandButton_data() {
+    QTest::addColumn<QString>("command"); // %1: the recording script
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("runs");
+    // clang-format off
+    QTest::newRow("records")   << "%1 --from quorvix" << "The test command ended." << 1;
+    QTest::newRow("exit-1")    << "false"             << "The test command exited with status 1." << 0;
+    QTest::newRow("missing")   << "%1-missing"        << "The test command could not start: " << 0;
+    QTest::newRow("blank")     << "  "                << "Enter the command to run." << 0;
+    // clang-format on
+}
+
+// The command's test runs it with the test text and says how it ended.
+void TstNotify::testCommandButton() {
+    QFETCH(QString, command);
+    QFETCH(QString, said);
+    QFETCH(int, runs);
+    SetBox("UseCommandNotification", true);
+    Edit("NotifyCommand")->setText(command.arg(Recorder()));
+    const qsizetype before = Recorded().size();
+    auto *message = m_options->findChild<QLabel *>(QStringLiteral("NotifyTestMessage"));
+    message->setText(QStringLiteral("before"));
+    m_options->findChild<QPushButton *>(QStringLiteral("TestNotifyCommand"))->click();
+    QTRY_VERIFY2_WITH_TIMEOUT(message->text().startsWith(said), qPrintable(message->text()), 5000);
+    WaitSendersEnd(5000);
+    QCOMPARE(Recorded().size(), before + runs);
+    if (runs > 0)
+        QCOMPARE(Recorded().last(), QStringLiteral("--from\nquorvix\nCommand test message from Quorvix"));
 }
 
 void TstNotify::unusableTestBox_data() {
@@ -487,15 +594,20 @@ void TstNotify::stopDuringSend() {
 void TstNotify::monitorNotification_data() {
     QTest::addColumn<bool>("netSend");
     QTest::addColumn<bool>("smtp");
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<bool>("command");
     QTest::addColumn<bool>("notifyMonitor");
-    QTest::addColumn<int>("notifications"); // as many messages with netSend, mails with smtp
+    QTest::addColumn<int>("notifications"); // as many on each channel that is on
     // clang-format off
-    QTest::newRow("both-channels") << true  << true  << true  << 1;
-    QTest::newRow("netsend-only")  << true  << false << true  << 1;
-    // Mail alone is enough to be told.
-    QTest::newRow("mail-only")     << false << true  << true  << 1;
-    QTest::newRow("monitor-off")   << true  << true  << false << 0;
-    QTest::newRow("no-channel")    << false << false << true  << 0;
+    QTest::newRow("both-channels") << true  << true  << false << false << true  << 1;
+    QTest::newRow("netsend-only")  << true  << false << false << false << true  << 1;
+    // Any channel alone is enough to be told.
+    QTest::newRow("mail-only")     << false << true  << false << false << true  << 1;
+    QTest::newRow("desktop-only")  << false << false << true  << false << true  << 1;
+    QTest::newRow("command-only")  << false << false << false << true  << true  << 1;
+    QTest::newRow("all-channels")  << true  << true  << true  << true  << true  << 1;
+    QTest::newRow("monitor-off")   << true  << true  << true  << true  << false << 0;
+    QTest::newRow("no-channel")    << false << false << false << false << true  << 0;
     // clang-format on
 }
 
@@ -505,9 +617,14 @@ void TstNotify::monitorNotification_data() {
 void TstNotify::monitorNotification() {
     QFETCH(bool, netSend);
     QFETCH(bool, smtp);
+    QFETCH(bool, desktop);
+    QFETCH(bool, command);
     QFETCH(bool, notifyMonitor);
     QFETCH(int, notifications);
     SetChannels(netSend, smtp);
+    SetBox("UseDesktopNotification", desktop);
+    SetBox("UseCommandNotification", command);
+    Edit("NotifyCommand")->setText(Recorder());
     Edit("NetSendHost")->setText(QStringLiteral("127.0.0.1"));
     FillSmtp(QStringLiteral("127.0.0.1"), QString(), QStringLiteral("monitor@qvx.test"),
              QStringLiteral("admin@qvx.test"));
@@ -527,6 +644,7 @@ void TstNotify::monitorNotification() {
     tab->PingTrackADDSERV->click();
     const qsizetype mailsBefore = Mails().size();
     const qsizetype messagesBefore = Messages().size();
+    const qsizetype runsBefore = Recorded().size();
     QSignalSpy notified(TNotification::Instance(), &TNotification::Notified);
     tab->PingTrackStart->click();
     TToolThread *worker = m_main->Controller->Worker(TTool::PingTrack);
@@ -542,11 +660,20 @@ void TstNotify::monitorNotification() {
         QCOMPARE(notified.at(0).at(0).toString(), text);
     const int messages = netSend ? notifications : 0;
     const int mails = smtp ? notifications : 0;
+    const int shown = desktop ? notifications : 0;
+    const int runs = command ? notifications : 0;
     QTRY_COMPARE_WITH_TIMEOUT(Messages().size(), messagesBefore + messages, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(Mails().size(), mailsBefore + mails, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop.Received.size(), shown, 5000);
     WaitSendersEnd(5000);
     QCOMPARE(Messages().size(), messagesBefore + messages);
     QCOMPARE(Mails().size(), mailsBefore + mails);
+    QCOMPARE(m_desktop.Received.size(), shown);
+    QCOMPARE(Recorded().size(), runsBefore + runs);
+    if (shown > 0)
+        QCOMPARE(m_desktop.Received.last().Summary, text);
+    if (runs > 0)
+        QCOMPARE(Recorded().last(), text);
     if (messages > 0) {
         QCOMPARE(Messages().last().Text, text);
         QCOMPARE(Messages().last().From, QStringLiteral("Quorvix"));

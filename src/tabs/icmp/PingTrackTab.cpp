@@ -122,10 +122,12 @@ void TPingTrackTab::PingTrackStartClick() {
     }
     s.DoNotFragmentPaket = Host()->OptionChecked("IP Monitor", "DoNotFragPingTrack", false);
     // Notify when the monitor's option is on and some channel can carry the
-    // text: a network message, a mail, or both. (E-mail alone must be enough:
-    // a user who chose only mail expects mail.)
+    // text: a network message, a mail, the desktop, a command, any of them.
+    // (E-mail alone must be enough: a user who chose only mail expects mail.)
     const bool channel = Host()->OptionChecked("Notification", "NetSend", false) ||
-                         Host()->OptionChecked("Notification", "SMTP", false);
+                         Host()->OptionChecked("Notification", "SMTP", false) ||
+                         Host()->OptionChecked("Notification", "Desktop", false) ||
+                         Host()->OptionChecked("Notification", "RunCommand", false);
     if (channel && Host()->OptionChecked("Notification", "NotifyIPTrack", false))
         number(Host()->OptionText("Notification", "NotifyIPTrackTimeout", QStringLiteral("10")),
                PingTrackNotifyField, s.NotifyAfterTimeout);
@@ -165,6 +167,9 @@ TNotifyOptions TPingTrackTab::NotifyOptions() const {
     options.SMTPPort = text("SMTPPort");
     options.SMTPFrom = text("SMTPFrom");
     options.SMTPTo = text("SMTPTo");
+    options.UseDesktop = Host()->OptionChecked("Notification", "Desktop", false);
+    options.UseCommand = Host()->OptionChecked("Notification", "RunCommand", false);
+    options.Command = text("Command");
     return options;
 }
 
