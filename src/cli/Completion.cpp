@@ -68,8 +68,12 @@ QString BashCompletion() {
                         QStringLiteral("COMPREPLY=($(compgen -A hostname -- \"$cur\")); return"));
         out += CaseLine(ValueNames(options, "TYPE"),
                         QStringLiteral("COMPREPLY=($(compgen -W \"A MX PTR\" -- \"$cur\")); return"));
+        // A program by name, or by its path.
+        out += CaseLine(ValueNames(options, "COMMAND"),
+                        QStringLiteral("[[ $cur == */* ]] && COMPREPLY=($(compgen -f -- \"$cur\")) || "
+                                       "COMPREPLY=($(compgen -c -- \"$cur\")); return"));
         QStringList others = Names(options, true);
-        for (const char *kind : {"FILE", "HOST", "TYPE"})
+        for (const char *kind : {"FILE", "HOST", "TYPE", "COMMAND"})
             for (const QString &name : ValueNames(options, kind))
                 others.removeAll(name);
         out += CaseLine(others, QStringLiteral("return"));

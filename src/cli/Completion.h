@@ -5,8 +5,8 @@
 namespace cli {
 
 // The bash completion of quorvix, made from the commands' tables: commands,
-// short and long options, and for their values files, host names or the DNS
-// query types.
+// short and long options, and for their values files, host names, the DNS
+// query types or programs.
 QString BashCompletion();
 
 } // namespace cli

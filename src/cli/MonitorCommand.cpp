@@ -7,10 +7,14 @@
 #include "icmp/EventWait.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/PingTrack.h"
+#include "notify/NotifyCommand.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
@@ -58,7 +62,9 @@ struct TMonitorRow {
 // prints the hosts whose state changed, then the round's alerts.
 class TMonitorPrinter final : public TPingTrackReport {
 public:
-    TMonitorPrinter(const QStringList &hosts, bool json) : m_json(json), m_progress(StderrIsTerminal()) {
+    // exec: the command run at each alert (--exec), empty for none.
+    TMonitorPrinter(const QStringList &hosts, bool json, const QString &exec)
+        : m_json(json), m_progress(StderrIsTerminal()), m_exec(exec) {
         for (const QString &host : hosts) {
             TMonitorRow row;
             row.Cells[size_t(TPingTrackColumn::Server)] = host;
@@ -90,8 +96,19 @@ public:
         m_rows.at(size_t(row)).Cells[size_t(column)] = text;
     }
     void SetImage(int row, int image) override { m_rows.at(size_t(row)).Image = image; }
-    // The text the tab hands to the notifications, kept for the round's end.
-    void Notify(const QString &text) override { m_alerts.push_back({m_current, text}); }
+    // The text the tab hands to the notifications, kept for the round's end;
+    // the command of --exec gets it at once, as the tab's command channel does.
+    void Notify(const QString &text) override {
+        m_alerts.push_back({m_current, text});
+        if (m_exec.isEmpty())
+            return;
+        const QString program = NotifyCommandLine(m_exec, text).value(0);
+        CommandSendThread(
+            m_exec, text, QCoreApplication::instance(), [program](const TCommandOutcome &outcome) {
+                if (!outcome.Succeeded())
+                    PrintError(QStringLiteral("--exec: ") + program + QLatin1Char(' ') + outcome.Describe());
+            });
+    }
     // Ctrl-C ends the pause at once.
     void Pause(qint64 ms) override {
         const QDeadlineTimer end(ms);
@@ -201,6 +218,7 @@ private:
 
     bool m_json;
     bool m_progress;
+    QString m_exec;
     bool m_header = false;
     std::vector<TMonitorRow> m_rows;
     std::vector<std::pair<int, QString>> m_alerts;
@@ -220,6 +238,31 @@ QString ReadHostFile(const QString &path, QStringList *hosts) {
             hosts->append(line);
     }
     return QString();
+}
+
+// Why the command of --exec cannot run, checked before the first echo rather
+// than at the first alert; empty when it can.
+QString ExecRefusal(const TParsedCommand &parsed, int alertAfter) {
+    const QStringList line = NotifyCommandLine(parsed.Value("exec"), QString());
+    if (line.isEmpty())
+        return QStringLiteral("--exec: the command is empty");
+    if (alertAfter <= 0)
+        return QStringLiteral("--exec runs at an alert: give --alert-after N too");
+    const QString program = line.first();
+    const bool found = program.contains(QLatin1Char('/'))
+                           ? QFileInfo(program).isFile() && QFileInfo(program).isExecutable()
+                           : !QStandardPaths::findExecutable(program).isEmpty();
+    return found ? QString() : QStringLiteral("--exec: ") + program + QStringLiteral(": no such program");
+}
+
+// The commands that alerts started end before the summary, each within its
+// bound; Ctrl-C stops them. What they came to is printed.
+void EndAlertCommands() {
+    const QDeadlineTimer bound(qvx::CommandWaitMs() + 2000);
+    ServeEventsUntil([] { return qvx::RunningNotificationSenders() == 0; },
+                     [&bound] { return InterruptRequested() || bound.hasExpired(); });
+    qvx::StopNotificationSenders();
+    ServePendingEvents();
 }
 
 } // namespace
@@ -260,12 +303,16 @@ int RunMonitor(const TParsedCommand &parsed) {
     settings.WaitForRepeat = int(delayMs / 1000);
     settings.Repeat = true;
     settings.DoNotFragmentPaket = parsed.IsSet("dont-fragment");
+    if (parsed.IsSet("exec"))
+        if (const QString reason = ExecRefusal(parsed, settings.NotifyAfterTimeout); !reason.isEmpty())
+            return UsageError(reason);
 
     const bool asJson = parsed.Json();
-    TMonitorPrinter printer(hosts, asJson);
+    TMonitorPrinter printer(hosts, asJson, parsed.IsSet("exec") ? parsed.Value("exec") : QString());
     TPingTrack track(printer);
     const int ran = track.Run(settings, [] { return InterruptRequested(); });
     printer.EndProgress();
+    EndAlertCommands();
 
     const bool interrupted = InterruptRequested();
     // The engine could not ping at all: its status says why.

@@ -1,7 +1,10 @@
 #include "cli/ArgumentParser.h"
+#include "cli/Completion.h"
 #include "cli/IPScanRanges.h"
 #include "cli/PortList.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // What quorvix reads from its arguments, without running anything: options
@@ -220,6 +223,39 @@ private Q_SLOTS:
         QStringList addresses{"198.51.100.20", "198.51.100.3", "192.0.2.200", "198.51.100.100"};
         cli::SortAddresses(addresses);
         QCOMPARE(addresses, (QStringList{"192.0.2.200", "198.51.100.3", "198.51.100.20", "198.51.100.100"}));
+    }
+
+    void completion_data() {
+        QTest::addColumn<QStringList>("words"); // after "quorvix", the last one being completed
+        QTest::addColumn<QString>("offered");
+        // clang-format off
+        QTest::newRow("monitor-options")  << QStringList{"monitor", "--ex"} << "--exec";
+        QTest::newRow("exec-by-name")     << QStringList{"monitor", "--exec", "bas"} << "bash";
+        QTest::newRow("exec-by-path")     << QStringList{"monitor", "--exec", "/bin/ba"} << "/bin/bash";
+        QTest::newRow("file-is-a-path")   << QStringList{"monitor", "-f", "/bin/ba"} << "/bin/bash";
+        // clang-format on
+    }
+
+    // The bash completion that the build installs, run by bash: --exec takes
+    // a program by name or by path.
+    void completion() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, offered);
+        QTemporaryDir dir;
+        QFile script(dir.filePath(QStringLiteral("quorvix")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(cli::BashCompletion().toUtf8());
+        script.close();
+        QProcess bash;
+        const QStringList arguments{
+            QStringLiteral("-c"),
+            QStringLiteral("source \"$1\"; shift; COMP_WORDS=(quorvix \"$@\"); COMP_CWORD=$#; _quorvix; "
+                           "printf '%s\\n' \"${COMPREPLY[@]}\""),
+            QStringLiteral("bash"), script.fileName()};
+        bash.start(QStringLiteral("bash"), arguments + words);
+        QVERIFY(bash.waitForFinished(10000));
+        const QStringList replies = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(replies.contains(offered), qPrintable(replies.join(QLatin1Char(' '))));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -228,6 +229,12 @@ private Q_SLOTS:
                                          << "--delay 1.5: the time between rounds is a whole number of seconds";
         QTest::newRow("monitor-alert")   << QStringList{"monitor", "198.51.100.10", "--alert-after", "-2"} << 2
                                          << "--alert-after -2: If timeout X times must be a whole number from 0 to 2147483647";
+        QTest::newRow("monitor-exec-alone") << QStringList{"monitor", "198.51.100.10", "--exec", "true"} << 2
+                                         << "--exec runs at an alert: give --alert-after N too";
+        QTest::newRow("monitor-exec-none") << QStringList{"monitor", "198.51.100.10", "--alert-after", "1", "--exec", "qvx-no-such-program"} << 2
+                                         << "--exec: qvx-no-such-program: no such program";
+        QTest::newRow("monitor-exec-empty") << QStringList{"monitor", "198.51.100.10", "--alert-after", "1", "--exec", " "} << 2
+                                         << "--exec: the command is empty";
         QTest::newRow("monitor-all-up")  << QStringList{"monitor", "198.51.100.10", "198.51.100.20", "--rounds", "1"} << 0 << "";
         QTest::newRow("monitor-silent")  << QStringList{"monitor", "198.51.100.10", "198.51.100.11", "--rounds", "1", "--timeout", "100"} << 1 << "";
         // clang-format on
@@ -315,6 +322,63 @@ private Q_SLOTS:
         QCOMPARE(run.OfType("round").size(), 3);
         QCOMPARE(run.Summary().value("rounds").toInt(), 3);
         QCOMPARE(run.Summary().value("up").toInt(), 2);
+    }
+
+    void monitorExec_data() {
+        QTest::addColumn<QString>("command"); // %1: a script that records its arguments
+        QTest::addColumn<QStringList>("recorded");
+        QTest::addColumn<QString>("error");
+        const QString text = QStringLiteral(
+            "198.51.100.20 [198.51.100.20] Is unreacheable since 1 seconds (1 Pings where sended)");
+        // clang-format off
+        QTest::newRow("records") << "%1 --tag \"IP Monitor\"" << QStringList{"--tag", "IP Monitor", text} << "";
+        QTest::newRow("fails")   << "false" << QStringList{} << "quorvix monitor: --exec: false exited with status 1\n";
+        // clang-format on
+    }
+
+    // A host goes down in the second of two rounds: its alert runs the
+    // command of --exec with the text as its last argument (the summary waits
+    // for it); a command that fails is named on standard error and changes
+    // nothing else.
+    void monitorExec() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, recorded);
+        QFETCH(QString, error);
+        const QString recorder = m_dir.filePath("record");
+        const QString runs = m_dir.filePath("runs");
+        QVERIFY(QDir(runs).removeRecursively() && QDir().mkpath(runs));
+        QFile script(recorder);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"$@\" > " + runs + "/$$\n").toUtf8());
+        script.close();
+        QVERIFY(
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        QProcess process;
+        process.start(QStringLiteral(QVX_CLI),
+                      {"monitor", "198.51.100.10", "198.51.100.20", "--rounds", "2", "--delay", "1",
+                       "--timeout", "200", "--alert-after", "1", "--exec", command.arg(recorder), "--json"});
+        QVERIFY(process.waitForStarted());
+        QByteArray out;
+        QVERIFY(ReadUntil(process, out, R"("type":"round")", 1));
+        HostDown down(QStringLiteral("198.51.100.20"));
+        QVERIFY(down.Down());
+        QVERIFY(process.waitForFinished(20000));
+        down.Up();
+        QCOMPARE(process.exitCode(), 1);
+        TCliRun run;
+        run.Out = out + process.readAllStandardOutput();
+        QVERIFY(ParseJsonLines(run));
+        QCOMPARE(run.OfType("alert").size(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), error);
+        const QStringList files = QDir(runs).entryList(QDir::Files);
+        QCOMPARE(files.size(), recorded.isEmpty() ? 0 : 1);
+        if (recorded.isEmpty())
+            return;
+        QCOMPARE(recorded.last(), run.OfType("alert").first().value("text").toString());
+        QFile file(QDir(runs).filePath(files.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), recorded);
     }
 
     // Ctrl-C ends the minute's pause between rounds at once.

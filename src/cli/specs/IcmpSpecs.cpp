@@ -143,6 +143,11 @@ TCommandSpec MonitorSpec() {
              TUnit::Seconds, TUnit::Seconds, "delay"},
             {"", "alert-after", "N", "0",
              "Print an alert each time a host has not answered N more times in a row (0: never)."},
+            {"", "exec", "COMMAND", nullptr,
+             "Also run COMMAND at each alert, with the alert's text as one more argument. COMMAND is split "
+             "into words at blanks, double quotes grouping them, and no shell runs it. It runs beside the "
+             "monitor with empty input and its output discarded, and is killed, with whatever it started, "
+             "after 30 s; a command that fails is named on standard error. Needs --alert-after."},
         },
         "0 every host answered its last echo; 1 one did not (or no right to send echoes); 2 usage error; "
         "130 interrupted.",
@@ -153,7 +158,9 @@ TCommandSpec MonitorSpec() {
         "multiple of --alert-after; round {round, up, down, not_found}; summary {command, rounds, hosts "
         "(array of {host, address, state, timeouts}), up, down, not_found, status, interrupted, exit}.",
         {{"quorvix monitor -i 30s 198.51.100.7 203.0.113.1", "two hosts, a round every 30 seconds"},
-         {"quorvix monitor -c 1 -f hosts.txt", "one round over a list"}},
+         {"quorvix monitor -c 1 -f hosts.txt", "one round over a list"},
+         {"quorvix monitor --alert-after 3 --exec 'logger -t quorvix' 198.51.100.7",
+          "the alert in the system log after 3 timeouts in a row, and after every 3 more"}},
         0,
         100000,
     };
