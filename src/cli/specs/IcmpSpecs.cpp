@@ -147,7 +147,9 @@ TCommandSpec MonitorSpec() {
              "Also run COMMAND at each alert, with the alert's text as one more argument. COMMAND is split "
              "into words at blanks, double quotes grouping them, and no shell runs it. It runs beside the "
              "monitor with empty input and its output discarded, and is killed, with whatever it started, "
-             "after 30 s; a command that fails is named on standard error. Needs --alert-after."},
+             "after 30 s or at Ctrl-C; a command that fails is named on standard error. The summary waits "
+             "for "
+             "the commands still running. Needs --alert-after."},
         },
         "0 every host answered its last echo; 1 one did not (or no right to send echoes); 2 usage error; "
         "130 interrupted.",
