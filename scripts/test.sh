@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: every test under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the engine targets built alone (no widgets),
-# then a release build of the program and an offscreen start of it.
+# then a release build of the program, an offscreen start of it and its install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -25,7 +25,7 @@ bash tests/netstat/check-exports.sh build/src/QVX_NetStat.so build/src/QVX_Mib2A
 echo "Smoke start of the release program (offscreen)"
 QT_QPA_PLATFORM=offscreen QVX_QUIT_AFTER_MS=500 timeout 30 build/src/QVX
 echo "The release build installed"
-bash tests/app/install-check.sh build example.quorvix.Quorvix
+bash tests/app/install-check.sh build io.github.quorvix.Quorvix
 
 cd build-tests
 ctest --output-on-failure -j "$JOBS" --timeout 600

@@ -7,6 +7,8 @@
 namespace qvx::product {
 
 inline constexpr char kAppId[] = QVX_APP_ID;
+// The installed run-time libraries' folder, relative to the program's.
+inline constexpr char kLibraryDirFromProgram[] = QVX_LIBRARY_DIR_FROM_PROGRAM;
 inline constexpr char kSupportAddress[] = "support@quorvix.example";
 inline constexpr char kMakerHome[] = "https://www.corvalent.example/";
 inline constexpr char kProductHome[] = "https://www.quorvix.example/";

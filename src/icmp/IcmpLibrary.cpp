@@ -1,8 +1,10 @@
 #include "icmp/IcmpLibrary.h"
 
 #include "core/LogCategories.h"
+#include "core/ProductInfo.h"
 #include "icmp/ICMPException.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>
@@ -34,9 +36,21 @@ QString TIcmpLibrary::ProgramDirectory() {
     return program.startsWith(QLatin1Char('/')) ? QFileInfo(program).absolutePath() : QString();
 }
 
+QStringList TIcmpLibrary::ProgramLibraryDirectories() {
+    const QString program = ProgramDirectory();
+    if (program.isEmpty())
+        return {};
+    return {program, QDir::cleanPath(program + QLatin1Char('/') +
+                                     QLatin1String(qvx::product::kLibraryDirFromProgram))};
+}
+
 TIcmpLibrary::TIcmpLibrary() {
     QString refusal;
-    m_module = OpenBesideProgram(&refusal);
+    for (const QString &directory : ProgramLibraryDirectories()) {
+        m_module = OpenFrom(directory, refusal.isEmpty() ? &refusal : nullptr);
+        if (m_module)
+            break;
+    }
     if (!m_module) {
         m_module = dlopen(FileName().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (m_module)
@@ -62,10 +76,7 @@ TIcmpLibrary::~TIcmpLibrary() {
         dlclose(m_module);
 }
 
-void *TIcmpLibrary::OpenBesideProgram(QString *refusal) {
-    const QString directory = ProgramDirectory();
-    if (directory.isEmpty())
-        return nullptr;
+void *TIcmpLibrary::OpenFrom(const QString &directory, QString *refusal) {
     const QString path = directory + QLatin1Char('/') + FileName();
     const QByteArray native = path.toLocal8Bit();
     if (getauxval(AT_SECURE) == 0) {
@@ -92,7 +103,7 @@ void *TIcmpLibrary::OpenBesideProgram(QString *refusal) {
             m_loadedFrom = path;
         else
             qCWarning(lcIcmp) << "cannot load" << path << ":" << LoaderError();
-    } else {
+    } else if (refusal) {
         *refusal =
             path + QStringLiteral(" must be owned by root and writable by nobody else while the program "
                                   "runs with added capabilities");

@@ -1,6 +1,7 @@
 #include "netstat/Usenetstatdll.h"
 
 #include "core/LogCategories.h"
+#include "core/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,14 @@ bool LoadAllNetStatFunctions() {
 
 bool LoadAllNetStatFunctionsFrom(const QString &directory) {
     const QByteArray fileName(netstat::kLibraryFileName);
-    void *library = Open(QFile::encodeName(QDir(directory).filePath(QString::fromLatin1(fileName))));
+    // Beside the program (a build tree), then in the installed run-time
+    // libraries' folder relative to it.
+    const QDir folder(directory);
+    void *library = Open(QFile::encodeName(folder.filePath(QString::fromLatin1(fileName))));
+    if (!library)
+        library = Open(QFile::encodeName(
+            QDir::cleanPath(folder.filePath(QLatin1String(qvx::product::kLibraryDirFromProgram) +
+                                            QLatin1Char('/') + QLatin1String(fileName)))));
     if (!library)
         library = Open(fileName); // the dynamic loader's usual search
     if (!library) {

@@ -33,9 +33,10 @@ inline netstat::TUpdateIPv6ConnectionList UpdateIPv6ConnectionList = nullptr;
 inline netstat::TNBofIPv6Connection NBofIPv6Connection = nullptr;
 inline netstat::TGetIPv6ConnectionNB GetIPv6ConnectionNB = nullptr;
 
-// Loads QVX_NetStat from the program's own directory by full path (which a
-// program running with file capabilities, in secure mode, still honours),
-// else by the dynamic loader's usual search, and binds every export by name
+// Loads QVX_NetStat from the program's own directory by full path, else from
+// the installed run-time libraries' folder relative to it (full paths, which a
+// program running with file capabilities, in secure mode, still honours), else
+// by the dynamic loader's usual search, and binds every export by name
 // without checking it. A library that cannot be loaded binds nothing; the
 // result is still true.
 bool LoadAllNetStatFunctions();

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A user without rights runs a copy of a program beside its echo service, in
-// a namespace whose ICMP datagram sockets are closed. Given CAP_NET_RAW by a
-// file capability, the program runs in secure mode (the loader ignores
-// $ORIGIN and LD_LIBRARY_PATH) and still loads the service from beside itself,
-// as long as root owns it and nobody else may write it; without the
-// capability it says which right to grant.
+// A user without rights runs a copy of a program beside its echo service (as
+// in a build tree) or with it in the installed layout (the run-time libraries'
+// folder relative to the program), in a namespace whose ICMP datagram sockets
+// are closed. Given CAP_NET_RAW by a file capability, the program runs in
+// secure mode (the loader ignores LD_LIBRARY_PATH and an $ORIGIN outside the
+// system's folders) and still loads the service from either place, as long as
+// root owns it and nobody else may write it; without the capability it says
+// which right to grant.
 
 namespace {
 
@@ -46,27 +48,38 @@ void TestIcmpSecure::initTestCase() {
 }
 
 void TestIcmpSecure::run_data() {
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<bool>("capability");
     QTest::addColumn<int>("libraryOwner");
     QTest::addColumn<int>("libraryMode");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("output");
+    // <lib>: the library's folder, <bin>: the program's.
     const QString refused = QStringLiteral(" must be owned by root and writable by nobody else");
     // clang-format off
-    QTest::newRow("capability-loads-beside")  << true  << 0      << 0755 << 0
-        << QStringList{QStringLiteral("secure=1 loaded=<dir>/libQVX_Icmp.so path=raw replies=1 status=0")};
-    QTest::newRow("capability-foreign-owner") << true  << Nobody << 0755 << 2
-        << QStringList{QStringLiteral("secure=1 Unable to register libQVX_Icmp.so: <dir>/libQVX_Icmp.so") + refused};
-    QTest::newRow("capability-group-writable") << true << 0      << 0775 << 2
-        << QStringList{QStringLiteral("secure=1 Unable to register libQVX_Icmp.so: <dir>/libQVX_Icmp.so") + refused};
-    QTest::newRow("no-right-says-which")      << false << 0      << 0755 << 2
+    QTest::newRow("capability-loads-beside")  << false << true  << 0      << 0755 << 0
+        << QStringList{QStringLiteral("secure=1 loaded=<lib>/libQVX_Icmp.so path=raw replies=1 status=0")};
+    QTest::newRow("capability-foreign-owner") << false << true  << Nobody << 0755 << 2
+        << QStringList{QStringLiteral("secure=1 Unable to register libQVX_Icmp.so: <lib>/libQVX_Icmp.so") + refused};
+    QTest::newRow("capability-group-writable") << false << true << 0      << 0775 << 2
+        << QStringList{QStringLiteral("secure=1 Unable to register libQVX_Icmp.so: <lib>/libQVX_Icmp.so") + refused};
+    QTest::newRow("no-right-says-which")      << false << false << 0      << 0755 << 2
         << QStringList{QStringLiteral("secure=0 Unable to get ping handle: ICMP datagram sockets are not open to group 65534"),
                        QStringLiteral("sysctl -w net.ipv4.ping_group_range=\"65534 65534\""),
-                       QStringLiteral("setcap cap_net_raw+ep <dir>/icmp_echo_once")};
+                       QStringLiteral("setcap cap_net_raw+ep <bin>/icmp_echo_once")};
+    // Installed under a prefix outside the system's folders, where the loader
+    // drops the $ORIGIN run path in secure mode.
+    QTest::newRow("installed-capability-loads") << true << true << 0     << 0644 << 0
+        << QStringList{QStringLiteral("secure=1 loaded=<lib>/libQVX_Icmp.so path=raw replies=1 status=0")};
+    QTest::newRow("installed-foreign-owner")    << true << true << Nobody << 0644 << 2
+        << QStringList{QStringLiteral("secure=1 Unable to register libQVX_Icmp.so: <lib>/libQVX_Icmp.so") + refused};
+    QTest::newRow("installed-no-capability")    << true << false << 0    << 0644 << 2
+        << QStringList{QStringLiteral("secure=0 Unable to get ping handle: ICMP datagram sockets are not open to group 65534")};
     // clang-format on
 }
 
 void TestIcmpSecure::run() {
+    QFETCH(bool, installed);
     QFETCH(bool, capability);
     QFETCH(int, libraryOwner);
     QFETCH(int, libraryMode);
@@ -76,8 +89,13 @@ void TestIcmpSecure::run() {
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                   QFile::ExeOther));
-    const QString program = dir.filePath(QStringLiteral("icmp_echo_once"));
-    const QString library = dir.filePath(QStringLiteral("libQVX_Icmp.so"));
+    const QString binFolder = installed ? dir.filePath(QStringLiteral("bin")) : dir.path();
+    const QString libFolder =
+        installed ? QDir::cleanPath(binFolder + QStringLiteral("/" QVX_LIBRARY_DIR_FROM_PROGRAM))
+                  : dir.path();
+    QVERIFY(QDir().mkpath(binFolder) && QDir().mkpath(libFolder));
+    const QString program = binFolder + QStringLiteral("/icmp_echo_once");
+    const QString library = libFolder + QStringLiteral("/libQVX_Icmp.so");
     QVERIFY(QFile::copy(QStringLiteral(QVX_ECHO_ONCE), program));
     QVERIFY(QFile::copy(QStringLiteral(QVX_ICMP_SERVICE), library));
     QCOMPARE(chmod(program.toLocal8Bit().constData(), 0755), 0);
@@ -100,7 +118,7 @@ void TestIcmpSecure::run() {
     const QString printed = QString::fromLocal8Bit(run.readAllStandardOutput());
     const QString diagnostics = QString::fromLocal8Bit(run.readAllStandardError());
     for (QString expected : output) {
-        expected.replace(QStringLiteral("<dir>"), dir.path());
+        expected.replace(QStringLiteral("<lib>"), libFolder).replace(QStringLiteral("<bin>"), binFolder);
         QVERIFY2(printed.contains(expected), qPrintable(printed + QLatin1Char('|') + diagnostics));
     }
     QTEST(run.exitCode(), "exitCode");
