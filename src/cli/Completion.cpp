@@ -67,7 +67,7 @@ QString BashCompletion() {
         out += CaseLine(ValueNames(options, "HOST"),
                         QStringLiteral("COMPREPLY=($(compgen -A hostname -- \"$cur\")); return"));
         out += CaseLine(ValueNames(options, "TYPE"),
-                        QStringLiteral("COMPREPLY=($(compgen -W \"A MX PTR\" -- \"$cur\")); return"));
+                        QStringLiteral("COMPREPLY=($(compgen -W \"A AAAA MX PTR\" -- \"$cur\")); return"));
         // A program by name, or by its path.
         out += CaseLine(ValueNames(options, "COMMAND"),
                         QStringLiteral("[[ $cur == */* ]] && COMPREPLY=($(compgen -f -- \"$cur\")) || "

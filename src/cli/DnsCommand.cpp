@@ -31,6 +31,8 @@ QString TypeName(quint16 type) {
         return QStringLiteral("MX");
     case dns::TypePTR:
         return QStringLiteral("PTR");
+    case dns::TypeAAAA:
+        return QStringLiteral("AAAA");
     default:
         return QString::number(type);
     }
@@ -54,6 +56,8 @@ TAnswerRow AnswerRow(const dns::TDnsResponse &r, int i) {
         return row;
     if (row.Type == dns::TypeA && tag < r.AddressCount) {
         row.Value = dns::AddressText(r.Addresses[size_t(tag)]);
+    } else if (row.Type == dns::TypeAAAA && tag < r.Address6Count) {
+        row.Value = dns::Address6Text(r.Addresses6[size_t(tag)]);
     } else if (row.Type == dns::TypePTR && tag < r.PTRCount) {
         row.Value = r.Hostname[size_t(tag)];
     } else if (row.Type == dns::TypeMX && tag < r.MXCount) {
@@ -115,9 +119,10 @@ int RunDns(const TParsedCommand &parsed) {
     }
     const QString kind =
         parsed.IsSet("reverse") ? QStringLiteral("PTR") : parsed.Value("type").trimmed().toUpper();
-    if (kind != QLatin1String("A") && kind != QLatin1String("MX") && kind != QLatin1String("PTR"))
+    if (kind != QLatin1String("A") && kind != QLatin1String("AAAA") && kind != QLatin1String("MX") &&
+        kind != QLatin1String("PTR"))
         return UsageError(parsed.WrittenAs("type") + QLatin1Char(' ') + parsed.Value("type") +
-                          QStringLiteral(": the query type must be A, MX or PTR"));
+                          QStringLiteral(": the query type must be A, AAAA, MX or PTR"));
     // The tab's checks, in its order and words: a blank box is an empty one.
     const QString dnsServer = !atServer.isEmpty()      ? atServer
                               : parsed.IsSet("server") ? parsed.Value("server").trimmed()
@@ -168,6 +173,8 @@ int RunDns(const TParsedCommand &parsed) {
     timer.start(timeoutMs);
     if (kind == QLatin1String("A"))
         query.ALookup(name);
+    else if (kind == QLatin1String("AAAA"))
+        query.AAAALookup(name);
     else if (kind == QLatin1String("MX"))
         query.MXLookup(name);
     else
@@ -191,9 +198,10 @@ int RunDns(const TParsedCommand &parsed) {
         statusText = QStringLiteral("No answer from DNS server ") + dnsServer + QStringLiteral(": ") +
                      reason + QStringLiteral(" (error ") + QString::number(error) + QLatin1Char(')');
     }
-    const quint16 wanted = kind == QLatin1String("A")    ? dns::TypeA
-                           : kind == QLatin1String("MX") ? dns::TypeMX
-                                                         : dns::TypePTR;
+    const quint16 wanted = kind == QLatin1String("A")      ? dns::TypeA
+                           : kind == QLatin1String("AAAA") ? dns::TypeAAAA
+                           : kind == QLatin1String("MX")   ? dns::TypeMX
+                                                           : dns::TypePTR;
     // An answer that did not fit a datagram is asked again over TCP (RFC
     // 7766), as dig does; the summary keeps what the datagram said.
     TDnsTcpAnswer overTcp;

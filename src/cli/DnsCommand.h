@@ -4,7 +4,7 @@
 
 namespace cli {
 
-// quorvix dns NAME [--type A|MX|PTR] [--server HOST]: one question to a DNS
+// quorvix dns NAME [--type A|AAAA|MX|PTR] [--server HOST]: one question to a DNS
 // server, its answers. Returns the exit status.
 int RunDns(const TParsedCommand &parsed);
 

@@ -16,6 +16,10 @@ std::atomic<TDnsCache *> g_instance{nullptr};
 // How often a waiting requester looks at its stop request.
 constexpr int kStopPollMs = 20;
 
+int FamilyIndex(dns::TFamily family) {
+    return family == dns::TFamily::IPv6 ? 1 : 0;
+}
+
 } // namespace
 
 TDnsCache::TDnsCache(QObject *parent) : QObject(parent) {
@@ -77,28 +81,39 @@ bool TDnsCache::IsNumericAddress(const QString &text) {
     return value >= 0 && value <= 255;
 }
 
-int TDnsCache::FindEntry(const QString &name) const {
-    std::lock_guard lock(m_mutex);
-    return m_index.value(name, -1);
+bool TDnsCache::IsIPv6Address(const QString &text) {
+    dns::TIPv6Address octets{};
+    return dns::ParseIPv6(text, octets);
 }
 
-int TDnsCache::AddLocked(const QString &name, const QString &address, bool *existed) {
-    const auto it = m_index.constFind(name);
-    *existed = it != m_index.cend();
+int TDnsCache::FindEntry(const QString &name) const {
+    return FindEntry(name, dns::TFamily::IPv4);
+}
+
+int TDnsCache::FindEntry(const QString &name, dns::TFamily family) const {
+    std::lock_guard lock(m_mutex);
+    return m_index[FamilyIndex(family)].value(name, -1);
+}
+
+int TDnsCache::AddLocked(const QString &name, const QString &address, dns::TFamily family, bool *existed) {
+    QHash<QString, int> &index = m_index[FamilyIndex(family)];
+    const auto it = index.constFind(name);
+    *existed = it != index.cend();
     if (*existed)
         return *it;
-    const int index = int(m_entries.size());
-    m_entries.push_back(TEntry{name, address, 1});
-    m_index.insert(name, index);
-    return index;
+    const int position = int(m_entries.size());
+    m_entries.push_back(TEntry{name, address, 1, family});
+    index.insert(name, position);
+    return position;
 }
 
 int TDnsCache::AddEntry(const QString &name, const QString &address) {
     bool existed = false;
     int index = -1;
+    const dns::TFamily family = IsIPv6Address(address) ? dns::TFamily::IPv6 : dns::TFamily::IPv4;
     {
         std::lock_guard lock(m_mutex);
-        index = AddLocked(name, address, &existed);
+        index = AddLocked(name, address, family, &existed);
     }
     if (!existed)
         Q_EMIT EntryAdded(index);
@@ -116,17 +131,26 @@ TDnsCache::TEntry TDnsCache::Entry(int index) const {
 }
 
 QString TDnsCache::ResolveHost(const QString &host, const std::function<bool()> &stopRequested) {
+    return ResolveHost(host, dns::TFamily::IPv4, stopRequested);
+}
+
+QString TDnsCache::ResolveHost(const QString &host, dns::TFamily family,
+                               const std::function<bool()> &stopRequested) {
     // Most callers pass lower-case names already: no copy for them.
     const QString name = host.isLower() ? host : host.toLower();
+    // An address is its own answer, but only to a tool of its family.
+    if (IsIPv6Address(name))
+        return family == dns::TFamily::IPv6 ? name : QString();
     if (IsNumericAddress(name))
-        return name;
+        return family == dns::TFamily::IPv4 ? name : QString();
     int index = -1;
     int requested = 0;
     QString address;
     {
         std::lock_guard lock(m_mutex);
-        const auto it = m_index.constFind(name);
-        if (it != m_index.cend()) {
+        const QHash<QString, int> &table = m_index[FamilyIndex(family)];
+        const auto it = table.constFind(name);
+        if (it != table.cend()) {
             index = *it;
             TEntry &entry = m_entries[size_t(index)];
             requested = ++entry.Requested;
@@ -134,12 +158,17 @@ QString TDnsCache::ResolveHost(const QString &host, const std::function<bool()> 
         }
     }
     if (index < 0)
-        return LookupAndAdd(name, stopRequested);
+        return LookupAndAdd(name, family, stopRequested);
     Q_EMIT EntryCounted(index, requested);
     return address;
 }
 
 QString TDnsCache::LookupAndAdd(const QString &name, const std::function<bool()> &stopRequested) {
+    return LookupAndAdd(name, dns::TFamily::IPv4, stopRequested);
+}
+
+QString TDnsCache::LookupAndAdd(const QString &name, dns::TFamily family,
+                                const std::function<bool()> &stopRequested) {
     std::shared_ptr<TFastDNSQuery> lookup;
     {
         std::lock_guard lock(m_mutex);
@@ -150,6 +179,7 @@ QString TDnsCache::LookupAndAdd(const QString &name, const std::function<bool()>
         lookup->LookupServer = m_localDns;
         lookup->LookupName = name;
         lookup->LookupTimeout = m_timeoutMs;
+        lookup->LookupFamily = family;
         m_pending.push_back(lookup);
     }
     lookup->Resume();
@@ -165,14 +195,14 @@ QString TDnsCache::LookupAndAdd(const QString &name, const std::function<bool()>
     if (result.isEmpty())
         return result;
     // A lookup of the same name, from another thread or from an event served
-    // during the wait, may have added it already: one entry per name.
+    // during the wait, may have added it already: one entry per name and family.
     bool existed = false;
     int index = -1;
     int requested = 0;
     QString address = result;
     {
         std::lock_guard lock(m_mutex);
-        index = AddLocked(name, result, &existed);
+        index = AddLocked(name, result, family, &existed);
         if (existed) {
             TEntry &entry = m_entries[size_t(index)];
             requested = ++entry.Requested;

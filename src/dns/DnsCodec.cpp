@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <arpa/inet.h>
+#include <cstring>
+
 namespace dns {
 
 namespace {
@@ -50,6 +53,20 @@ void DecodeAData(TDnsReader &reader, quint16 length, TDnsResponse &out, TDnsAnsw
     out.Addresses[out.AddressCount++] = address;
 }
 
+void DecodeAAAAData(TDnsReader &reader, quint16 length, TDnsResponse &out, TDnsAnswer &answer) {
+    // RFC 3596 2.2: exactly sixteen octets.
+    TIPv6Address address{};
+    bool whole = length == 16;
+    for (quint8 &octet : address)
+        whole = whole && reader.U8(octet);
+    if (!whole) {
+        answer.Malformed = true;
+        return;
+    }
+    answer.Tag = out.Address6Count;
+    out.Addresses6[size_t(out.Address6Count++)] = address;
+}
+
 void DecodePTRData(TDnsReader &reader, qsizetype dataEnd, TDnsResponse &out, TDnsAnswer &answer) {
     QString host;
     if (!NameWithin(reader, dataEnd, host)) {
@@ -93,6 +110,10 @@ bool DecodeAnswer(TDnsReader &reader, TDnsResponse &out, TDnsAnswer &answer) {
     case TypeA:
         if (out.AddressCount < MaxAddresses)
             DecodeAData(reader, length, out, answer);
+        break;
+    case TypeAAAA:
+        if (out.Address6Count < MaxAddresses6)
+            DecodeAAAAData(reader, length, out, answer);
         break;
     case TypePTR:
         if (out.PTRCount < MaxPTR)
@@ -271,6 +292,48 @@ QString AddressText(quint32 address) {
         .arg((address >> 16) & 0xFF)
         .arg((address >> 8) & 0xFF)
         .arg(address & 0xFF);
+}
+
+QString Address6Text(const TIPv6Address &address) {
+    // The C library writes the RFC 5952 form: lower case, no leading zeros,
+    // the longest run of two or more zero fields (the first of equal ones)
+    // as "::", an IPv4-mapped address with its dotted tail.
+    char text[INET6_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET6, address.data(), text, sizeof text))
+        return {};
+    return QString::fromLatin1(text);
+}
+
+bool ParseIPv6(const QString &text, TIPv6Address &address) {
+    QString bare = text.trimmed();
+    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
+        bare = bare.mid(1, bare.size() - 2);
+    const qsizetype zone = bare.indexOf(QLatin1Char('%'));
+    if (zone >= 0)
+        bare.truncate(zone);
+    if (!bare.contains(QLatin1Char(':')))
+        return false;
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, bare.toLatin1().constData(), &parsed) != 1)
+        return false;
+    std::memcpy(address.data(), &parsed, address.size());
+    return true;
+}
+
+QString ReverseLookupName(const QString &address) {
+    TIPv6Address octets{};
+    if (!ParseIPv6(address, octets))
+        return ReverseIP(address) + QStringLiteral(".in-addr.arpa");
+    static const char digits[] = "0123456789abcdef";
+    QString name;
+    name.reserve(32 * 2 + 8);
+    for (auto it = octets.crbegin(); it != octets.crend(); ++it) {
+        name += QLatin1Char(digits[*it & 0x0F]);
+        name += QLatin1Char('.');
+        name += QLatin1Char(digits[*it >> 4]);
+        name += QLatin1Char('.');
+    }
+    return name + QStringLiteral("ip6.arpa");
 }
 
 } // namespace dns

@@ -12,20 +12,28 @@
 // runs on every datagram.
 namespace dns {
 
-constexpr int BufferSize = 512;  // request and response buffers (RFC 1035 2.3.4, UDP)
-constexpr int HeaderSize = 12;   // ID, flags, four counts
-constexpr int MaxAnswers = 50;   // answer records decoded; later ones are ignored
-constexpr int MaxAddresses = 50; // A table
-constexpr int MaxMX = 50;        // MX table
-constexpr int MaxPTR = 10;       // PTR table
+constexpr int BufferSize = 512;   // request and response buffers (RFC 1035 2.3.4, UDP)
+constexpr int HeaderSize = 12;    // ID, flags, four counts
+constexpr int MaxAnswers = 50;    // answer records decoded; later ones are ignored
+constexpr int MaxAddresses = 50;  // A table
+constexpr int MaxAddresses6 = 50; // AAAA table
+constexpr int MaxMX = 50;         // MX table
+constexpr int MaxPTR = 10;        // PTR table
 
 enum : quint16 {
     TypeA = 1,
     TypeCNAME = 5,
     TypePTR = 12,
     TypeMX = 15,
+    TypeAAAA = 28, // RFC 3596
     ClassIN = 1,
 };
+
+// The address family a lookup asks for (an A or an AAAA question).
+enum class TFamily { IPv4, IPv6 };
+
+// An IPv6 address as its 16 octets, first octet first.
+using TIPv6Address = std::array<quint8, 16>;
 
 struct TDnsAnswer {
     QString Name;
@@ -62,6 +70,8 @@ struct TDnsResponse {
 
     int AddressCount = 0;
     std::array<quint32, MaxAddresses> Addresses{}; // IPv4, as a number (198.51.100.1 = 0xC6336401)
+    int Address6Count = 0;
+    std::array<TIPv6Address, MaxAddresses6> Addresses6{}; // IPv6, the 16 octets in network order
     int MXCount = 0;
     std::array<quint16, MaxMX> MXPreference{};
     std::array<QString, MaxMX> MXExchange{};
@@ -96,6 +106,17 @@ bool DecodeResponse(QByteArrayView data, TDnsResponse &out, qsizetype limit = Bu
 
 // Dotted decimal form of an address of the A table.
 QString AddressText(quint32 address);
+// An address of the AAAA table in its RFC 5952 form ("2001:db8::7").
+QString Address6Text(const TIPv6Address &address);
+
+// The 16 octets of an IPv6 address text (brackets and a zone, "%lo", allowed
+// and left out); false when the text is not one.
+bool ParseIPv6(const QString &text, TIPv6Address &address);
+// The name a reverse (PTR) question asks for an address: an IPv4 address's
+// parts reversed under in-addr.arpa (ReverseIP), an IPv6 address's 32
+// nibbles reversed under ip6.arpa (RFC 3596 2.5): "2001:db8::7" gives
+// "7.0.0.0. ... .8.b.d.0.1.0.0.2.ip6.arpa".
+QString ReverseLookupName(const QString &address);
 
 // Answers whose name or data could not be decoded.
 int MalformedCount(const TDnsResponse &response);

@@ -27,19 +27,24 @@ quint16 TDnsQuery::ALookup(const QString &name) {
     return Lookup(name, dns::TypeA);
 }
 
+quint16 TDnsQuery::AAAALookup(const QString &name) {
+    return Lookup(name, dns::TypeAAAA);
+}
+
 quint16 TDnsQuery::MXLookup(const QString &name) {
     return Lookup(name, dns::TypeMX);
 }
 
 quint16 TDnsQuery::PTRLookup(const QString &address) {
-    // A name already under in-addr.arpa is asked as it is: reversed again, it
-    // would name nothing.
+    // A name already under in-addr.arpa or ip6.arpa is asked as it is:
+    // reversed again, it would name nothing.
     QString name = address.trimmed();
     if (name.endsWith(QLatin1Char('.')))
         name.chop(1);
-    if (name.endsWith(QLatin1String(".in-addr.arpa"), Qt::CaseInsensitive))
+    if (name.endsWith(QLatin1String(".in-addr.arpa"), Qt::CaseInsensitive) ||
+        name.endsWith(QLatin1String(".ip6.arpa"), Qt::CaseInsensitive))
         return Lookup(name, dns::TypePTR);
-    return Lookup(dns::ReverseIP(address) + QStringLiteral(".in-addr.arpa"), dns::TypePTR);
+    return Lookup(dns::ReverseLookupName(address), dns::TypePTR);
 }
 
 quint16 TDnsQuery::Lookup(const QString &name, quint16 qtype) {
@@ -114,14 +119,19 @@ QString TDnsQuery::ServerRefusal() const {
     const QString server = m_addr.trimmed();
     if (server.isEmpty())
         return QStringLiteral("Invalid argument: no DNS server given");
-    if (server.contains(QLatin1Char(':')))
+    dns::TIPv6Address octets{};
+    const bool ipv6 = dns::ParseIPv6(server, octets);
+    if (!ipv6 && server.contains(QLatin1Char(':')))
         return QStringLiteral("Invalid argument: the DNS server '") + server +
                QStringLiteral("' is not an address (a port cannot be given with it)");
-    if (WSocketIsAddressText(server))
+    if (!ipv6 && WSocketIsAddressText(server))
         return QStringLiteral("Invalid argument: the DNS server '") + server +
                QStringLiteral("' is not a valid address");
     if (m_socket->LastError() != 0)
         return WSocketErrorDesc(m_socket->LastError());
+    if (ipv6)
+        return QStringLiteral("Invalid argument: the DNS server '") + server +
+               QStringLiteral("' cannot be used");
     return QStringLiteral("Invalid argument: the DNS server '") + server + QStringLiteral("' was not found");
 }
 
@@ -216,6 +226,12 @@ int TDnsQuery::GetAnswerTag(int i) const {
 
 quint32 TDnsQuery::GetAddress(int i) const {
     return i >= 0 && i < dns::MaxAddresses ? m_r.Addresses[size_t(i)] : 0;
+}
+
+QString TDnsQuery::GetAddress6(int i) const {
+    return i >= 0 && i < m_r.Address6Count && i < dns::MaxAddresses6
+               ? dns::Address6Text(m_r.Addresses6[size_t(i)])
+               : QString();
 }
 
 quint16 TDnsQuery::GetMXPreference(int i) const {

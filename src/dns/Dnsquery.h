@@ -15,10 +15,10 @@ class TDnsQuery;
 // socket error code (Windows Sockets numbering) of what failed.
 using TDnsRequestDone = std::function<void(TDnsQuery *Sender, quint16 Error)>;
 
-// A small DNS client: one A, MX or PTR question per request, sent in one UDP
-// datagram to Addr:Port, the response decoded into the tables below, then
-// OnRequestDone. One request at a time: a new one abandons an answer still due.
-// No time-out of its own; its users time requests out.
+// A small DNS client: one A, AAAA, MX or PTR question per request, sent in one
+// UDP datagram to Addr:Port (Addr an IPv4 or IPv6 address, or a name), the response decoded into the tables
+// below, then OnRequestDone. One request at a time: a new one abandons an answer still due. No time-out of
+// its own; its users time requests out.
 //
 // An answer is believed only from the server asked: a datagram counts when it
 // comes from Addr:Port, carries the open request's ID and is a response; the
@@ -50,8 +50,11 @@ public:
     // sending: the previous request is abandoned all the same, and
     // OnRequestDone follows with 10022 (invalid argument).
     quint16 ALookup(const QString &name);
+    // The IPv6 addresses of a name (QTYPE 28, RFC 3596).
+    quint16 AAAALookup(const QString &name);
     quint16 MXLookup(const QString &name);
-    // PTR question for ReverseIP(address) + ".in-addr.arpa".
+    // PTR question for ReverseIP(address) + ".in-addr.arpa", or for an IPv6
+    // address its nibbles under ".ip6.arpa" (dns::ReverseLookupName).
     quint16 PTRLookup(const QString &address);
 
     TDnsRequestDone OnRequestDone;
@@ -106,6 +109,9 @@ public:
     // outside.
     quint32 GetAddress(int i) const;
     int AddressCount() const { return m_r.AddressCount; }
+    // AAAA table (0..49): the address in its RFC 5952 form, empty outside.
+    QString GetAddress6(int i) const;
+    int Address6Count() const { return m_r.Address6Count; }
     // MX table (0..49).
     quint16 GetMXPreference(int i) const;
     QString GetMXExchange(int i) const;

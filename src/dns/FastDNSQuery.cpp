@@ -69,7 +69,10 @@ void TFastDNSQuery::run() {
         }
         if (wait) {
             query.SetAddr(LookupServer);
-            query.ALookup(LookupName);
+            if (LookupFamily == dns::TFamily::IPv6)
+                query.AAAALookup(LookupName);
+            else
+                query.ALookup(LookupName);
             timeout.start(qMax(0, LookupTimeout));
             // The answer, the time-out or a Cancel ends it.
             if (Waiting)
@@ -90,14 +93,16 @@ void TFastDNSQuery::run() {
 
 void TFastDNSQuery::AnswerHandler(TDnsQuery *sender, quint16 error) {
     LookupResult.clear();
-    // Only a first answer that is an address counts: an alias first gives
-    // nothing, even when address records follow it. A record that could not
-    // be read whole is no answer.
-    if (error == 0 && sender->AnswerCount() > 0 && sender->GetAnswerType(0) == 1 &&
+    // Only a first answer that is an address of the family asked counts: an
+    // alias first gives nothing, even when address records follow it. A
+    // record that could not be read whole is no answer.
+    const bool ipv6 = LookupFamily == dns::TFamily::IPv6;
+    const quint16 wanted = ipv6 ? dns::TypeAAAA : dns::TypeA;
+    if (error == 0 && sender->AnswerCount() > 0 && sender->GetAnswerType(0) == wanted &&
         !sender->AnswerMalformed(0)) {
         const int tag = sender->GetAnswerTag(0);
         if (tag >= 0)
-            LookupResult = dns::AddressText(sender->GetAddress(tag));
+            LookupResult = ipv6 ? sender->GetAddress6(tag) : dns::AddressText(sender->GetAddress(tag));
     } else if (error != 0) {
         qCDebug(lcDns) << "cache lookup of" << LookupName << "failed:" << error;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dns/DnsCodec.h"
+
 #include <QString>
 #include <QThread>
 
@@ -11,8 +13,9 @@ class QEventLoop;
 class TDnsQuery;
 
 // The short-lived lookup thread of the DNS cache: asks LookupServer for the
-// address of LookupName with one A question and waits for the answer at most
-// LookupTimeout milliseconds. Its TDnsQuery is created and driven on the
+// address of LookupName with one A question (an AAAA question for
+// LookupFamily IPv6) and waits for the answer at most LookupTimeout
+// milliseconds. Its TDnsQuery is created and driven on the
 // lookup thread itself, so the requester may wait on any thread and the
 // lookup never needs the main thread.
 //
@@ -30,6 +33,7 @@ public:
     QString LookupServer;
     QString LookupName;
     int LookupTimeout = 2000;
+    dns::TFamily LookupFamily = dns::TFamily::IPv4;
     // Written by the answer handler on the lookup thread; read once Running fell.
     QString LookupResult;
     std::atomic<bool> Waiting{true};

@@ -81,6 +81,10 @@ private Q_SLOTS:
                             << QStringList{"10 mx1.qvx.test", "20 mx2.qvx.test", "30 mx3.qvx.test"};
         QTest::newRow("ptr") << "PTR"
                              << "198.51.100.7" << QStringList{"host.qvx.test"};
+        QTest::newRow("aaaa") << "AAAA"
+                              << "dual.qvx.test" << QStringList{"2001:db8::8"};
+        QTest::newRow("ptr-ipv6") << "PTR"
+                                  << "2001:db8::9" << QStringList{"v6only.qvx.test"};
     }
 
     void dnsAnswers() {
@@ -144,7 +148,7 @@ private Q_SLOTS:
         QTest::newRow("whois-silent") << QStringList{"whois", "silent", "-s", "127.0.0.4", "--timeout", "300"}
                                       << 1 << "No answer from 127.0.0.4 within 300 ms";
         QTest::newRow("dns-bad-type") << QStringList{"dns", "x", "-t", "TXT", "-s", "127.0.0.1"} << 2
-                                      << "-t TXT: the query type must be A, MX or PTR";
+                                      << "-t TXT: the query type must be A, AAAA, MX or PTR";
         QTest::newRow("dns-blank-name") << QStringList{"dns", " ", "-s", "127.0.0.1"} << 2
                                         << "quorvix dns: you must enter a Host Name or a IP";
         QTest::newRow("dns-blank-server")

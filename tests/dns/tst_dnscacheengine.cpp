@@ -18,6 +18,9 @@ private Q_SLOTS:
     void resolveFromWorkerThreads();
     void stopRequestEndsLookup();
     void shutdownEndsPendingLookups();
+    void familiesKeptApart_data();
+    void familiesKeptApart();
+    void bothFamiliesOfOneName();
 };
 
 void TstDnsCacheEngine::initTestCase() {
@@ -108,6 +111,63 @@ void TstDnsCacheEngine::shutdownEndsPendingLookups() {
     QCOMPARE(cache.ResolveHost(QStringLiteral("later.qvx.test")), QString());
     QCOMPARE(cache.ResolveHost(QStringLiteral("host.qvx.test")), QStringLiteral("198.51.100.7"));
     QCOMPARE(cache.Count(), 1);
+}
+
+void TstDnsCacheEngine::familiesKeptApart_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("ipv4");
+    QTest::addColumn<QString>("ipv6");
+    QTest::addColumn<int>("entries");
+    // clang-format off
+    QTest::newRow("name-both")        << "dual.qvx.test"    << "198.51.100.8" << "2001:db8::8" << 2;
+    QTest::newRow("name-v6-only")     << "V6only.qvx.test"  << ""             << "2001:db8::9" << 1;
+    QTest::newRow("name-v4-only")     << "host.qvx.test"    << "198.51.100.7" << ""            << 1;
+    // An address answers for itself, and only a tool of its own family.
+    QTest::newRow("literal-v4")       << "192.0.2.1"        << "192.0.2.1"    << ""            << 0;
+    QTest::newRow("literal-v6")       << "2001:DB8::1"      << ""             << "2001:db8::1" << 0;
+    QTest::newRow("literal-v6-mapped") << "::ffff:192.0.2.1" << ""            << "::ffff:192.0.2.1" << 0;
+    // clang-format on
+}
+
+// A tool that needs an IPv4 address never gets an IPv6 one, and the reverse:
+// each family has its own entries, looked up with its own question.
+void TstDnsCacheEngine::familiesKeptApart() {
+    QFETCH(QString, host);
+    QFETCH(QString, ipv4);
+    QFETCH(QString, ipv6);
+    QFETCH(int, entries);
+    TDnsCache cache;
+    cache.SetLocalDNS(QStringLiteral("127.0.0.1"));
+    // Twice each: the second comes from the cache.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(cache.ResolveHost(host), ipv4);
+        QCOMPARE(cache.ResolveHost(host, dns::TFamily::IPv4), ipv4);
+        QCOMPARE(cache.ResolveHost(host, dns::TFamily::IPv6), ipv6);
+    }
+    QCOMPARE(cache.Count(), entries);
+    for (int i = 0; i < cache.Count(); ++i) {
+        const TDnsCache::TEntry entry = cache.Entry(i);
+        const bool v6 = entry.Family == dns::TFamily::IPv6;
+        QCOMPARE(entry.Address, v6 ? ipv6 : ipv4);
+        QCOMPARE(entry.Requested, v6 ? 2 : 4);
+    }
+}
+
+// One name with both families: two entries, found by family.
+void TstDnsCacheEngine::bothFamiliesOfOneName() {
+    TDnsCache cache;
+    cache.SetLocalDNS(QStringLiteral("127.0.0.1"));
+    QCOMPARE(cache.ResolveHost(QStringLiteral("dual.qvx.test"), dns::TFamily::IPv6),
+             QStringLiteral("2001:db8::8"));
+    QCOMPARE(cache.FindEntry(QStringLiteral("dual.qvx.test")), -1);
+    QCOMPARE(cache.FindEntry(QStringLiteral("dual.qvx.test"), dns::TFamily::IPv6), 0);
+    QCOMPARE(cache.ResolveHost(QStringLiteral("dual.qvx.test")), QStringLiteral("198.51.100.8"));
+    QCOMPARE(cache.FindEntry(QStringLiteral("dual.qvx.test")), 1);
+    // An address added by hand goes to its own family's table.
+    QCOMPARE(cache.AddEntry(QStringLiteral("other.qvx.test"), QStringLiteral("2001:db8::99")), 2);
+    QCOMPARE(cache.FindEntry(QStringLiteral("other.qvx.test"), dns::TFamily::IPv6), 2);
+    QCOMPARE(cache.ResolveHost(QStringLiteral("other.qvx.test"), dns::TFamily::IPv6),
+             QStringLiteral("2001:db8::99"));
 }
 
 QTEST_GUILESS_MAIN(TstDnsCacheEngine)

@@ -33,6 +33,12 @@ static QString Summary(const dns::TDnsResponse &r) {
         ptr << r.Hostname[size_t(i)];
     s << QStringLiteral("A=") + a.join(QLatin1Char(',')) << QStringLiteral("MX=") + mx.join(QLatin1Char(','))
       << QStringLiteral("PTR=") + ptr.join(QLatin1Char(','));
+    // The AAAA table, when it holds anything.
+    QStringList aaaa;
+    for (int i = 0; i < r.Address6Count; ++i)
+        aaaa << dns::Address6Text(r.Addresses6[size_t(i)]);
+    if (!aaaa.isEmpty())
+        s << QStringLiteral("AAAA=") + aaaa.join(QLatin1Char(','));
     return s.join(QLatin1Char(' '));
 }
 
@@ -44,6 +50,8 @@ private Q_SLOTS:
     void buildRequest();
     void reverseIP_data();
     void reverseIP();
+    void ipv6Texts_data();
+    void ipv6Texts();
     void decode_data();
     void decode();
     void ignored_data();
@@ -79,6 +87,9 @@ void TstDnsCodec::buildRequest_data() {
     QTest::newRow("mx-qtype-15") << 0xffff << "example.test" << 15 << QByteArray::fromHex(
         "ffff 0100 0001 0000 0000 0000"
         "076578616d706c65 0474657374 00 000f 0001");
+    QTest::newRow("aaaa-qtype-28") << 0x1c << "host.example.test" << 28 << QByteArray::fromHex(
+        "001c 0100 0001 0000 0000 0000"
+        "04686f7374 076578616d706c65 0474657374 00 001c 0001");
     QTest::newRow("ptr-qtype-12") << 3 << dns::ReverseIP("198.51.100.7") + ".in-addr.arpa" << 12
         << QByteArray::fromHex(
         "0003 0100 0001 0000 0000 0000"
@@ -140,6 +151,55 @@ void TstDnsCodec::reverseIP() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(dns::ReverseIP(text), expected);
+}
+
+void TstDnsCodec::ipv6Texts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // empty: not an IPv6 address
+    QTest::addColumn<QString>("reverse");
+    const QString v6Zone = QStringLiteral(".8.b.d.0.1.0.0.2.ip6.arpa");
+    // clang-format off
+    // RFC 5952: lower case, no leading zeros, the longest run of zero fields
+    // (the first of equal ones) as "::", never a single zero field.
+    QTest::newRow("v6-documentation")   << "2001:db8::7"             << "2001:db8::7"
+        << "7.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0" + v6Zone;
+    QTest::newRow("v6-upper-leading-zeros") << "2001:0DB8:0000:0000:0000:0000:0000:0007" << "2001:db8::7"
+        << "7.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0" + v6Zone;
+    QTest::newRow("v6-longest-run")     << "2001:db8:0:0:1:0:0:0"    << "2001:db8:0:0:1::"
+        << "0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.0.0.0.0" + v6Zone;
+    QTest::newRow("v6-first-of-equal-runs") << "2001:db8:0:0:1:0:0:1" << "2001:db8::1:0:0:1"
+        << "1.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.0.0.0.0" + v6Zone;
+    QTest::newRow("v6-single-zero-kept") << "2001:db8:0:1:1:1:1:1"   << "2001:db8:0:1:1:1:1:1"
+        << "1.0.0.0.1.0.0.0.1.0.0.0.1.0.0.0.1.0.0.0.0.0.0.0" + v6Zone;
+    QTest::newRow("v6-loopback")        << "::1"                     << "::1"
+        << "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.ip6.arpa";
+    QTest::newRow("v6-brackets")        << "[2001:db8::a:b]"         << "2001:db8::a:b"
+        << "b.0.0.0.a.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0" + v6Zone;
+    QTest::newRow("v6-zone-left-out")   << "fe80::1%lo"              << "fe80::1"
+        << "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.e.f.ip6.arpa";
+    QTest::newRow("v6-ipv4-mapped")     << "::ffff:192.0.2.1"        << "::ffff:192.0.2.1"
+        << "1.0.2.0.0.0.0.c.f.f.f.f.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.ip6.arpa";
+    // Not IPv6: an IPv4 address is asked for under in-addr.arpa, as ever.
+    QTest::newRow("v4-dotted")          << "198.51.100.7"            << ""
+        << "7.100.51.198.in-addr.arpa";
+    QTest::newRow("bad-hex")            << "2001:db8::g"             << "" << "";
+    QTest::newRow("bad-v4-with-port")   << "127.0.0.1:53"            << "" << "";
+    QTest::newRow("bad-two-runs")       << "2001::db8::1"            << "" << "";
+    // clang-format on
+}
+
+// The IPv6 address texts: read, written in their RFC 5952 form, and turned
+// into the name a PTR question asks for (RFC 3596 2.5).
+void TstDnsCodec::ipv6Texts() {
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QFETCH(QString, reverse);
+    dns::TIPv6Address octets{};
+    QCOMPARE(dns::ParseIPv6(text, octets), !written.isEmpty());
+    if (!written.isEmpty())
+        QCOMPARE(dns::Address6Text(octets), written);
+    if (!reverse.isEmpty())
+        QCOMPARE(dns::ReverseLookupName(text), reverse);
 }
 
 void TstDnsCodec::decode_data() {
@@ -248,6 +308,15 @@ void TstDnsCodec::decode_data() {
     QTest::newRow("question-truncated") << QByteArray::fromHex(
         "0011 8180 0001 0001 0000 0000 04686f7374 07657861")
         << "id=17 rc=0 op=0 aa=0 tc=0 ra=1 qd=1 an=1 ns=0 ar=0 q=host/0/0 decoded=0! A= MX= PTR=";
+    // RFC 3596 2.2: sixteen octets; an AAAA record of another length is malformed.
+    QTest::newRow("aaaa-two-one-malformed") << QByteArray::fromHex(
+        "001c 8180 0001 0003 0000 0000" + q +
+        "c00c 001c 0001 0000012c 0010 20010db8000000000000000000000007"
+        "c00c 001c 0001 0000012c 0004 c6336407"       // four octets: not an IPv6 address
+        "c00c 001c 0001 0000012c 0010 fe800000000000000000000000000001")
+        << "id=28 rc=0 op=0 aa=0 tc=0 ra=1 qd=1 an=3 ns=0 ar=0 q=host.example.test/1/1 decoded=3"
+           " [host.example.test 28 1 300 0] [host.example.test 28 1 300 -1] [host.example.test 28 1 300 1]"
+           " A= MX= PTR= AAAA=2001:db8::7,fe80::1";
     // MX data of two octets has no exchange; a PTR name longer than its RDLENGTH is not stored.
     QTest::newRow("mx-and-ptr-data-short") << QByteArray::fromHex(
         "0012 8180 0001 0003 0000 0000" + q +

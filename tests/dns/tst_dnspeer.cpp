@@ -40,6 +40,11 @@ QString Decoded(const TDnsQuery &q) {
     mx.sort(); // the server rotates the order
     s << QStringLiteral("A=") + a.join(',') << QStringLiteral("MX=") + mx.join(',')
       << QStringLiteral("PTR=%1").arg(ptr.size() > 3 ? QString::number(ptr.size()) : ptr.join(','));
+    QStringList aaaa;
+    for (int i = 0; i < q.Address6Count(); ++i)
+        aaaa << q.GetAddress6(i);
+    if (!aaaa.isEmpty())
+        s << QStringLiteral("AAAA=") + aaaa.join(',');
     return s.join(' ');
 }
 
@@ -69,6 +74,16 @@ void TstDnsPeer::query_data() {
            " A= MX=10:mx1.qvx.test,20:mx2.qvx.test,30:mx3.qvx.test PTR=";
     QTest::newRow("ptr-host") << 12 << "198.51.100.7"
         << "rc=0 q=7.100.51.198.in-addr.arpa/12 an=1 [7.100.51.198.in-addr.arpa 12 300 0] A= MX= PTR=host.qvx.test";
+    // IPv6: the AAAA table, and the reverse name under ip6.arpa.
+    QTest::newRow("aaaa-dual") << 28 << "dual.qvx.test"
+        << "rc=0 q=dual.qvx.test/28 an=1 [dual.qvx.test 28 300 0] A= MX= PTR= AAAA=2001:db8::8";
+    QTest::newRow("aaaa-v6-only") << 28 << "v6only.qvx.test"
+        << "rc=0 q=v6only.qvx.test/28 an=1 [v6only.qvx.test 28 300 0] A= MX= PTR= AAAA=2001:db8::9";
+    QTest::newRow("a-of-v6-only-none") << 1 << "v6only.qvx.test" << "rc=0 q=v6only.qvx.test/1 an=0 A= MX= PTR=";
+    QTest::newRow("aaaa-of-v4-only-none") << 28 << "host.qvx.test" << "rc=0 q=host.qvx.test/28 an=0 A= MX= PTR=";
+    QTest::newRow("ptr-ipv6") << 12 << "2001:db8::8"
+        << "rc=0 q=8.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa/12 an=1"
+           " [8.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa 12 300 0] A= MX= PTR=dual.qvx.test";
     // Twelve names: the table keeps ten, the last two answers are untagged.
     QTest::newRow("ptr-twelve-keeps-ten") << 12 << "203.0.113.9"
         << "rc=0 q=9.113.0.203.in-addr.arpa/12 an=12"
@@ -93,6 +108,8 @@ void TstDnsPeer::query() {
     q.SetAddr(QStringLiteral("127.0.0.1"));
     if (qtype == 1)
         q.ALookup(name);
+    else if (qtype == 28)
+        q.AAAALookup(name);
     else if (qtype == 15)
         q.MXLookup(name);
     else

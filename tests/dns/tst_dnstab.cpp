@@ -148,12 +148,11 @@ void TstDnsTab::initTestCase() {
 void TstDnsTab::startUp() {
     Window w;
     const QStringList items{"---------------------------Simple---------------------------",
-                            "Get a IP from a Host Name",
-                            "Get a Host Name from a IP",
+                            "Get a IP from a Host Name", "Get a Host Name from a IP",
                             "------------------------Advanced------------------------",
-                            "ALookup      (Name -> IP)",
-                            "PTRLookup (IP -> Name)",
-                            "MXLooup"};
+                            "ALookup      (Name -> IP)", "PTRLookup (IP -> Name)", "MXLooup",
+                            // The IPv6 questions, after the original entries.
+                            "AAAALookup (Name -> IPv6)", "PTRLookup (IPv6 -> Name)"};
     QCOMPARE(w.History(w.tab->DNSMethode), items);
     QCOMPARE(w.tab->DNSMethode->currentIndex(), 1);
     QVERIFY(!w.tab->DNSCB_Host->isHidden());
@@ -186,6 +185,8 @@ void TstDnsTab::navigation_data() {
     QTest::newRow("select-2-ip-to-name")             << 1 << "select" << 2  << 2 << "DNSCB_IP"     << "IP :"         << false;
     QTest::newRow("select-5-ptr")                    << 1 << "select" << 5  << 5 << "DNSCB_HostIP" << "Host / IP :"  << true;
     QTest::newRow("select-6-mx")                     << 2 << "select" << 6  << 6 << "DNSCB_HostIP" << "Host / IP :"  << true;
+    QTest::newRow("key-down-from-6-aaaa")            << 6 << "down"   << -1 << 7 << "DNSCB_HostIP" << "Host / IP :"  << true;
+    QTest::newRow("select-3-from-ptr6-lands-on-2")   << 8 << "select" << 3  << 2 << "DNSCB_IP"     << "IP :"         << false;
     // clang-format on
 }
 
@@ -314,6 +315,15 @@ void TstDnsTab::advancedQuery_data() {
                                     << QStringList{};
     QTest::newRow("a-trailing-dot") << 4 << "host.qvx.test."   << 0 << QStringList{"1"}              << "   Address"
                                     << QStringList{"198.51.100.7"};
+    // IPv6: AAAA answers and the reverse name of an IPv6 address (either PTR entry).
+    QTest::newRow("aaaa-dual")      << 7 << "dual.qvx.test"    << 0 << QStringList{"28"}             << "   Address"
+                                    << QStringList{"2001:db8::8"};
+    QTest::newRow("aaaa-v4-only")   << 7 << "host.qvx.test"    << 0 << QStringList{}                 << "   Address"
+                                    << QStringList{};
+    QTest::newRow("ptr6-ipv6")      << 8 << "2001:db8::9"      << 0 << QStringList{"12"}             << "   Hostname"
+                                    << QStringList{"v6only.qvx.test"};
+    QTest::newRow("ptr-ipv6")       << 5 << "2001:DB8:0::8"    << 0 << QStringList{"12"}             << "   Hostname"
+                                    << QStringList{"dual.qvx.test"};
     // Twelve answers, ten names kept: the last two answers show no name row.
     QTest::newRow("ptr-twelve-keeps-ten") << 5 << "203.0.113.9" << 0 << twelve << "   Hostname"
                                           << QStringList{};

@@ -10,11 +10,15 @@
 #   hosts-only.qvx.test is known to /etc/hosts only (192.0.2.10)
 #   whois.nic.test     A 198.51.100.7 (the server that the Whois tab derives
 #                      from a query ending in ".test")
+#   dual.qvx.test      A 198.51.100.8 and AAAA 2001:db8::8 (and both PTRs)
+#   v6only.qvx.test    AAAA 2001:db8::9 only (and its PTR)
 command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed" >&2; return 1; }
 {
   echo "host-record=host.qvx.test,198.51.100.7"
   echo "cname=alias.qvx.test,host.qvx.test"
   echo "host-record=whois.nic.test,198.51.100.7"
+  echo "host-record=dual.qvx.test,198.51.100.8,2001:db8::8"
+  echo "host-record=v6only.qvx.test,2001:db8::9"
   for i in 1 2 3; do
     echo "mx-host=mail.qvx.test,mx$i.qvx.test,$((i * 10))"
     echo "host-record=mx$i.qvx.test,198.51.100.$((20 + i))"
@@ -25,6 +29,7 @@ command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed
   echo "local=/qvx.test/"
   echo "local=/100.51.198.in-addr.arpa/"
   echo "local=/113.0.203.in-addr.arpa/"
+  echo "local=/8.b.d.0.1.0.0.2.ip6.arpa/"
 } >"$PEER_TMP/dnsmasq.conf"
 timeout 1800 dnsmasq -k --conf-file="$PEER_TMP/dnsmasq.conf" --no-resolv --no-hosts --no-poll \
   --listen-address=127.0.0.1 --bind-interfaces --port=53 --pid-file= --user=root --local-ttl=300 \

@@ -72,16 +72,17 @@ TCommandSpec FingerSpec() {
 TCommandSpec DnsSpec() {
     return {
         "dns",
-        "Ask a DNS server for A, MX or PTR records",
+        "Ask a DNS server for A, AAAA, MX or PTR records",
         "Asks a DNS server one question and prints its answers, then the response code by its name "
         "(NOERROR, NXDOMAIN, SERVFAIL, REFUSED, ...). A name that exists without the record asked for is "
         "said so (\"no A record\"). A truncated answer (TC) is said so and asked again over TCP. For "
         "PTR, "
-        "NAME may be an address (reversed into in-addr.arpa) or a name already under in-addr.arpa.",
-        {{"NAME", "Host name (A, MX) or address (PTR) to ask about."},
+        "NAME may be an IPv4 or IPv6 address (reversed into in-addr.arpa or ip6.arpa) or a name already "
+        "under one of them.",
+        {{"NAME", "Host name (A, AAAA, MX) or address (PTR, IPv4 or IPv6) to ask about."},
          {"[@SERVER]", "The DNS server, as dig writes it (the same as --server)."}},
         {
-            {"t", "type", "TYPE", "A", "Query type: A, MX or PTR."},
+            {"t", "type", "TYPE", "A", "Query type: A, AAAA, MX or PTR."},
             {"x", "reverse", nullptr, nullptr, "Reverse lookup of an address: the same as -t PTR."},
             {"s", "server", "HOST", nullptr, "DNS server (default: the first of /etc/resolv.conf)."},
             {"p", "port", "PORT", "53", "Port of the DNS server."},
@@ -91,7 +92,8 @@ TCommandSpec DnsSpec() {
         },
         "0 an answer of the type asked; 1 none (NXDOMAIN, no record of that type, SERVFAIL, REFUSED, no "
         "answer); 2 usage error or the server not found; 130 interrupted.",
-        "answer {name, rtype (A, MX, PTR or the number), ttl, value, preference for MX, malformed: true "
+        "answer {name, rtype (A, AAAA, MX, PTR or the number), ttl, value, preference for MX, malformed: "
+        "true "
         "instead of value when the record could not be decoded}; summary {command, query, qtype, server, "
         "status (NOERROR, NXDOMAIN, ... with what went wrong), interrupted, exit, and when an answer "
         "came "

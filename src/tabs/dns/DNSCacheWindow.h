@@ -11,9 +11,10 @@ class QTreeWidgetItem;
 class TDnsCache;
 class TListView;
 
-// The DNS cache window: shows the process-wide cache of host names to IPv4
-// addresses (TDnsCache), one row per name (lower-cased), the address found for
-// it and how often it was asked for. The window owns its cache; the first one
+// The DNS cache window: shows the process-wide cache of host names to
+// addresses (TDnsCache), one row per name (lower-cased) and family (an IPv6
+// address in its RFC 5952 form), the address found for it and how often it
+// was asked for. The window owns its cache; the first one
 // created is the program's (TDnsCache::Instance()).
 class TTDNSCache final : public QWidget {
     Q_OBJECT

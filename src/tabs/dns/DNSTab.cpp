@@ -28,12 +28,14 @@ TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, 
     LabelQueryType = Label(this, "LabelQueryType", QStringLiteral("Query type :"));
     DNSMethode = new QComboBox(this);
     DNSMethode->setObjectName(QStringLiteral("DNSMethode"));
-    DNSMethode->addItems({QStringLiteral("---------------------------Simple---------------------------"),
-                          QStringLiteral("Get a IP from a Host Name"),
-                          QStringLiteral("Get a Host Name from a IP"),
-                          QStringLiteral("------------------------Advanced------------------------"),
-                          QStringLiteral("ALookup      (Name -> IP)"),
-                          QStringLiteral("PTRLookup (IP -> Name)"), QStringLiteral("MXLooup")});
+    DNSMethode->addItems(
+        {QStringLiteral("---------------------------Simple---------------------------"),
+         QStringLiteral("Get a IP from a Host Name"), QStringLiteral("Get a Host Name from a IP"),
+         QStringLiteral("------------------------Advanced------------------------"),
+         QStringLiteral("ALookup      (Name -> IP)"), QStringLiteral("PTRLookup (IP -> Name)"),
+         QStringLiteral("MXLooup"),
+         // IPv6, after the original entries so that theirs keep their places.
+         QStringLiteral("AAAALookup (Name -> IPv6)"), QStringLiteral("PTRLookup (IPv6 -> Name)")});
     DNSLabel = Label(this, "DNSLabel", QStringLiteral("Host name :"));
     DNSCB_Host = HistoryBox(this, "DNSCB_Host");
     DNSCB_IP = HistoryBox(this, "DNSCB_IP");
@@ -260,7 +262,9 @@ void TDNSTab::DoDNSQuery(int queryType) {
     quint16 id = 0;
     if (queryType == AdvancedA)
         id = query->ALookup(name);
-    else if (queryType == AdvancedPTR)
+    else if (queryType == AdvancedAAAA)
+        id = query->AAAALookup(name);
+    else if (queryType == AdvancedPTR || queryType == AdvancedPTR6)
         id = query->PTRLookup(name);
     else
         id = query->MXLookup(name);
@@ -361,6 +365,12 @@ void TDNSTab::ShowDnsResponse() {
         switch (q->GetAnswerType(i)) {
         case dns::TypeA: {
             const QString address = dns::AddressText(q->GetAddress(tag));
+            AddResultRow(QStringLiteral("   Address"), address);
+            SetResult(address);
+            break;
+        }
+        case dns::TypeAAAA: {
+            const QString address = q->GetAddress6(tag);
             AddResultRow(QStringLiteral("   Address"), address);
             SetResult(address);
             break;

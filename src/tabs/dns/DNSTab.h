@@ -69,6 +69,9 @@ public:
         AdvancedA = 4,
         AdvancedPTR = 5,
         AdvancedMX = 6,
+        // Beyond the original list: the IPv6 questions.
+        AdvancedAAAA = 7,
+        AdvancedPTR6 = 8,
     };
 
     void DNSStartClick();
