@@ -113,6 +113,15 @@ private Q_SLOTS:
                      human.Out.constData());
     }
 
+    // A DNS server given by its IPv6 address, as dig takes one.
+    void dnsServerByIPv6Address() {
+        for (const QStringList &server : {QStringList{"@::1"}, QStringList{"-s", "::1"}}) {
+            const TCliRun json = RunCli(QStringList{"dns", "dual.qvx.test", "-t", "AAAA", "--json"} + server);
+            QCOMPARE(json.Exit, 0);
+            QCOMPARE(json.OfType("answer").value(0).value("value").toString(), QStringLiteral("2001:db8::8"));
+        }
+    }
+
     // Every run asks with an ID that cannot be guessed: separate runs do not
     // share it (three equal by chance: 1 in 2^32).
     void dnsIdsDifferBetweenRuns() {

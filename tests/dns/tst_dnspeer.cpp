@@ -12,6 +12,7 @@ private Q_SLOTS:
     void query_data();
     void query();
     void idsCountUp();
+    void serverByIPv6Address();
 };
 
 namespace {
@@ -140,6 +141,27 @@ void TstDnsPeer::idsCountUp() {
         }
     }
     QVERIFY2(firsts.size() > 1, "three components started with the same request ID");
+}
+
+// The server named by its IPv6 address: the question goes there, and the
+// answer is taken from it (its address written as the socket writes it).
+void TstDnsPeer::serverByIPv6Address() {
+    for (const QString &server : {QStringLiteral("::1"), QStringLiteral("[::1]"), QStringLiteral("0:0::1")}) {
+        TDnsQuery q;
+        int calls = 0, error = -1;
+        q.OnRequestDone = [&](TDnsQuery *, quint16 e) {
+            ++calls;
+            error = e;
+        };
+        q.SetAddr(server);
+        q.AAAALookup(QStringLiteral("dual.qvx.test"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        QCOMPARE(error, 0);
+        QCOMPARE(q.GetAddress6(0), QStringLiteral("2001:db8::8"));
+        q.ALookup(QStringLiteral("dual.qvx.test"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 2, 5000);
+        QCOMPARE(dns::AddressText(q.GetAddress(0)), QStringLiteral("198.51.100.8"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDnsPeer)

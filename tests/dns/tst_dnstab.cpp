@@ -35,6 +35,7 @@ private Q_SLOTS:
     void enterStartsQuery();
     void advancedQuery_data();
     void advancedQuery();
+    void advancedQueryToIPv6Server();
     void responseRowsInOrder();
     void dumpOfSignedBytes();
     void twoQueriesWithoutAutoClear();
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void clearKeepsResultAndStatus();
     void simpleQuery_data();
     void simpleQuery();
+    void simpleQueryBothFamilies();
     void simpleQueryNotFound_data();
     void simpleQueryNotFound();
     void serverPortClosed();
@@ -377,6 +379,17 @@ void TstDnsTab::advancedQuery() {
                                         .arg(w.Values(QStringLiteral("ResponseLen")).value(0)));
 }
 
+// The DNS server given as an IPv6 address (dnsmasq listens on ::1 as well).
+void TstDnsTab::advancedQueryToIPv6Server() {
+    Window w;
+    w.Advanced(7, QStringLiteral("::1"), QStringLiteral("dual.qvx.test"));
+    QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    QCOMPARE(w.Status(), QString());
+    QCOMPARE(w.Values(QStringLiteral("   Address")), QStringList{"2001:db8::8"});
+    QCOMPARE(w.tab->Result_DNS->text(), QStringLiteral("2001:DB8::8"));
+    QCOMPARE(w.History(w.tab->DNSCB_DNS), QStringList{"::1"});
+}
+
 void TstDnsTab::responseRowsInOrder() {
     Window w;
     w.Advanced(4, QStringLiteral("127.0.0.1"), QStringLiteral("host.qvx.test"));
@@ -548,6 +561,10 @@ void TstDnsTab::simpleQuery_data() {
     QTest::newRow("name-dotted-address")   << 1 << "192.0.2.33"          << QStringList{"192.0.2.33"};
     QTest::newRow("ip-to-name-from-dns")   << 2 << "198.51.100.7"        << QStringList{"host.qvx.test"};
     QTest::newRow("ip-to-name-from-hosts") << 2 << "192.0.2.10"          << QStringList{"hosts-only.qvx.test"};
+    // IPv6: a name with an IPv6 address only, an IPv6 address, and back to a name.
+    QTest::newRow("name-v6-only")          << 1 << "v6only.qvx.test"     << QStringList{"2001:db8::9"};
+    QTest::newRow("name-ipv6-address")     << 1 << "2001:DB8:0::5"       << QStringList{"2001:db8::5"};
+    QTest::newRow("ipv6-to-name-from-dns") << 2 << "2001:db8::8"         << QStringList{"dual.qvx.test"};
     // clang-format on
 }
 
@@ -572,6 +589,22 @@ void TstDnsTab::simpleQuery() {
     // The other simple box held nothing, so its history gains nothing.
     QCOMPARE(other->count(), 0);
     QCOMPARE(w.tab->DumpDNS->toPlainText(), QString());
+}
+
+// A name with addresses of both families shows every one of them, in the
+// system's order.
+void TstDnsTab::simpleQueryBothFamilies() {
+    Window w;
+    w.tab->DNSMethode->setCurrentIndex(1);
+    w.tab->DNSCB_Host->setCurrentText(QStringLiteral("dual.qvx.test"));
+    w.tab->DNSStart->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Answered(w), 10000);
+    QCOMPARE(w.Status(), QString());
+    QCOMPARE(w.Names(), (QStringList{"IP #1", "IP #2"}));
+    QStringList addresses = w.Values(QStringLiteral("IP #1")) + w.Values(QStringLiteral("IP #2"));
+    QCOMPARE(w.tab->Result_DNS->text(), addresses.first().toUpper());
+    addresses.sort();
+    QCOMPARE(addresses, (QStringList{"198.51.100.8", "2001:db8::8"}));
 }
 
 void TstDnsTab::simpleQueryNotFound_data() {

@@ -1,4 +1,4 @@
-# dnsmasq as the DNS server on 127.0.0.1:53, answering only from its own
+# dnsmasq as the DNS server on 127.0.0.1:53 and [::1]:53, answering only from its own
 # records (no upstream), and the system resolver of this namespace pointed at
 # it: resolv.conf and hosts are bind-mounted over /etc inside the test's
 # private mount namespace.
@@ -32,7 +32,7 @@ command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed
   echo "local=/8.b.d.0.1.0.0.2.ip6.arpa/"
 } >"$PEER_TMP/dnsmasq.conf"
 timeout 1800 dnsmasq -k --conf-file="$PEER_TMP/dnsmasq.conf" --no-resolv --no-hosts --no-poll \
-  --listen-address=127.0.0.1 --bind-interfaces --port=53 --pid-file= --user=root --local-ttl=300 \
+  --listen-address=127.0.0.1 --listen-address=::1 --bind-interfaces --port=53 --pid-file= --user=root --local-ttl=300 \
   --log-facility="$PEER_TMP/dnsmasq.log" &
 PEER_PIDS+=($!)
 
