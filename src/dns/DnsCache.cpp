@@ -163,6 +163,13 @@ QString TDnsCache::ResolveHost(const QString &host, dns::TFamily family,
     return address;
 }
 
+QString TDnsCache::ResolveHostEitherFamily(const QString &host, const std::function<bool()> &stopRequested) {
+    const QString ipv4 = ResolveHost(host, dns::TFamily::IPv4, stopRequested);
+    if (!ipv4.isEmpty() || (stopRequested && stopRequested()))
+        return ipv4;
+    return ResolveHost(host, dns::TFamily::IPv6, stopRequested);
+}
+
 QString TDnsCache::LookupAndAdd(const QString &name, const std::function<bool()> &stopRequested) {
     return LookupAndAdd(name, dns::TFamily::IPv4, stopRequested);
 }

@@ -54,6 +54,10 @@ public:
     // cached (or looked up) address of that family.
     QString ResolveHost(const QString &host, dns::TFamily family,
                         const std::function<bool()> &stopRequested = {});
+    // For a tool that reaches servers of either family: the IPv4 address
+    // when the host has one (as every tool was given before), else its IPv6
+    // one (an IPv6 address, a name with IPv6 addresses only).
+    QString ResolveHostEitherFamily(const QString &host, const std::function<bool()> &stopRequested = {});
 
     // The options LocalDNS and LocalDNSTimeOut ("DNS request Timeout (ms)").
     void SetLocalDNS(const QString &server);

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void familiesKeptApart_data();
     void familiesKeptApart();
     void bothFamiliesOfOneName();
+    void eitherFamily_data();
+    void eitherFamily();
 };
 
 void TstDnsCacheEngine::initTestCase() {
@@ -168,6 +170,30 @@ void TstDnsCacheEngine::bothFamiliesOfOneName() {
     QCOMPARE(cache.FindEntry(QStringLiteral("other.qvx.test"), dns::TFamily::IPv6), 2);
     QCOMPARE(cache.ResolveHost(QStringLiteral("other.qvx.test"), dns::TFamily::IPv6),
              QStringLiteral("2001:db8::99"));
+}
+
+void TstDnsCacheEngine::eitherFamily_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("address");
+    // clang-format off
+    QTest::newRow("name-both-ipv4-first") << "dual.qvx.test"   << "198.51.100.8";
+    QTest::newRow("name-v6-only")         << "v6only.qvx.test" << "2001:db8::9";
+    QTest::newRow("name-v4-only")         << "host.qvx.test"   << "198.51.100.7";
+    QTest::newRow("literal-v6")           << "2001:db8::43"    << "2001:db8::43";
+    QTest::newRow("literal-v4")           << "192.0.2.1"       << "192.0.2.1";
+    QTest::newRow("name-missing")         << "missing.qvx.test" << "";
+    // clang-format on
+}
+
+// A tool that reaches servers of either family (Whois, Finger, Time) gets
+// the IPv4 address when there is one, as ever, else the IPv6 one.
+void TstDnsCacheEngine::eitherFamily() {
+    QFETCH(QString, host);
+    QFETCH(QString, address);
+    TDnsCache cache;
+    cache.SetLocalDNS(QStringLiteral("127.0.0.1"));
+    QCOMPARE(cache.ResolveHostEitherFamily(host), address);
+    QCOMPARE(cache.ResolveHostEitherFamily(host), address);
 }
 
 QTEST_GUILESS_MAIN(TstDnsCacheEngine)

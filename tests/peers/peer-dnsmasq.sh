@@ -12,6 +12,8 @@
 #                      from a query ending in ".test")
 #   dual.qvx.test      A 198.51.100.8 and AAAA 2001:db8::8 (and both PTRs)
 #   v6only.qvx.test    AAAA 2001:db8::9 only (and its PTR)
+#   whois6.qvx.test    AAAA 2001:db8::43 only (where peer-queryd.sh has a whois
+#                      server)
 command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed" >&2; return 1; }
 {
   echo "host-record=host.qvx.test,198.51.100.7"
@@ -19,6 +21,7 @@ command -v dnsmasq >/dev/null || { echo "dnsmasq (dnsmasq-base) is not installed
   echo "host-record=whois.nic.test,198.51.100.7"
   echo "host-record=dual.qvx.test,198.51.100.8,2001:db8::8"
   echo "host-record=v6only.qvx.test,2001:db8::9"
+  echo "host-record=whois6.qvx.test,2001:db8::43"
   for i in 1 2 3; do
     echo "mx-host=mail.qvx.test,mx$i.qvx.test,$((i * 10))"
     echo "host-record=mx$i.qvx.test,198.51.100.$((20 + i))"

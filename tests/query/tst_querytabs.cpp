@@ -1,5 +1,6 @@
 #include "app/OptionForm.h"
 #include "app/TForm1.h"
+#include "dns/DnsCache.h"
 #include "query/QueryAnswer.h"
 #include "tabs/dns/DNSCacheWindow.h"
 #include "tabs/query/FingerTab.h"
@@ -198,6 +199,12 @@ void TstQueryTabs::answerShown_data() {
                                              << ChunkedAnswer << false;
     QTest::newRow("whois-cache-name")        << "whois" << true << "host.qvx.test" << "qvx.test" << "198.51.100.7"
                                              << ChunkedAnswer << true;
+    // Whois reaches IPv6 servers: through the cache too, an IPv6 address as
+    // it is, a name with an IPv6 address only by its AAAA record.
+    QTest::newRow("whois-cache-ipv6-address") << "whois" << true << "2001:db8::43" << "qvx.test" << "2001:db8::43"
+                                             << ChunkedAnswer << false;
+    QTest::newRow("whois-cache-v6-only-name") << "whois" << true << "whois6.qvx.test" << "qvx.test"
+                                             << "2001:db8::43" << ChunkedAnswer << true;
     // clang-format on
 }
 
@@ -214,7 +221,12 @@ void TstQueryTabs::answerShown() {
     SetOption(t.useCache, cache);
     t.memo->setPlainText(QStringLiteral("previous answer"));
     const int rowsBefore = m_cache->LVDNSCache->RowCount();
-    const bool cachedBefore = m_cache->FindEntry(server) >= 0;
+    // An entry of either family.
+    const auto inCache = [this, &server] {
+        return m_cache->Cache()->FindEntry(server, dns::TFamily::IPv4) >= 0 ||
+               m_cache->Cache()->FindEntry(server, dns::TFamily::IPv6) >= 0;
+    };
+    const bool cachedBefore = inCache();
     t.query->setEditText(query);
     t.server->setEditText(server);
     // Enter in the query box starts, as a click on Start does.
@@ -231,7 +243,7 @@ void TstQueryTabs::answerShown() {
     // Data arrived: both boxes keep what was typed, newest first.
     QCOMPARE(t.History(t.query).value(0), query);
     QCOMPARE(t.History(t.server).value(0), server);
-    QCOMPARE(m_cache->FindEntry(server) >= 0, cached);
+    QCOMPARE(inCache(), cached);
     QCOMPARE(m_cache->LVDNSCache->RowCount() - rowsBefore, cached && !cachedBefore ? 1 : 0);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvix"));
     QVERIFY(m_form->Slot(t.tool).isNull());

@@ -109,7 +109,8 @@ QString TQueryTab::ResolveServer() {
     // The lookup keeps the window serving its events: a Stop pressed meanwhile,
     // or the window closing, ends it at once, and then no run starts.
     const auto stopped = [this] { return !m_stop->isEnabled() || Host()->ShuttingDown(); };
-    const QString address = cache->ResolveHost(server, stopped);
+    // Whois and Finger reach servers of either family.
+    const QString address = cache->ResolveHostEitherFamily(server, stopped);
     if (stopped()) {
         m_statusBar->SetPanelText(StatusPanel, QStringLiteral("Stopped"));
         return QString();

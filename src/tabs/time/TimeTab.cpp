@@ -273,7 +273,8 @@ QString TTimeTab::ResolveThroughCache(const QString &host) {
     };
     // Gone only while the program ends: the server stays unresolved.
     TDnsCache *cache = TDnsCache::Instance();
-    const QString address = cache && !over() ? cache->ResolveHost(host, over) : QString();
+    // The time client reaches servers of either family.
+    const QString address = cache && !over() ? cache->ResolveHostEitherFamily(host, over) : QString();
     if (!self || m_queries.get() != run)
         return QString();
     if (Host()->ShuttingDown()) {
