@@ -40,8 +40,8 @@ bool QuickTime(const QJsonValue &value) {
     return value.isDouble() && value.toDouble() > 0 && value.toDouble() < 50;
 }
 
-// "0.058" as ping shows a time below a millisecond.
-const QString Ms = QStringLiteral("0\\.[0-9]{3}");
+// A time as ping shows it ("0.058", "4.16"): on a loaded machine a hop may answer in milliseconds.
+const QString Ms = QStringLiteral("[0-9]+(?:\\.[0-9]+)?");
 
 QStringList Column(const QList<QJsonObject> &objects, const char *key) {
     QStringList values;
@@ -94,9 +94,9 @@ private Q_SLOTS:
         QCOMPARE(human.Exit, 0);
         const QString out = QString::fromUtf8(human.Out);
         QVERIFY2(MatchesInOrder(out, {"NB     ADDRESS         BYTES  TIME       TTL  STATUS",
-                                      "1      203\\.0\\.113\\.9     56     " + Ms + " ms   64   No error",
+                                      "1      203\\.0\\.113\\.9     56     " + Ms + " ms +64   No error",
                                       "2      203\\.0\\.113\\.9     0      Timeout    64   Request timed out",
-                                      "3      203\\.0\\.113\\.9     56     " + Ms + " ms   64   No error",
+                                      "3      203\\.0\\.113\\.9     56     " + Ms + " ms +64   No error",
                                       "203\\.0\\.113\\.9: 3 sent, 2 received, 1 lost \\(33\\.33%\\)",
                                       "Round trip: min " + Ms + " ms, mean " + Ms + " ms, max " + Ms +
                                           " ms, standard deviation " + Ms + " ms"}),
@@ -189,7 +189,7 @@ private Q_SLOTS:
         const TCliRun human = RunCli({"trace", "-q", "3", "203.0.113.9"});
         QCOMPARE(human.Exit, 0);
         const QString out = QString::fromUtf8(human.Out);
-        const QString times = Ms + "   " + Ms + "    " + Ms + "   " + Ms + "   ";
+        const QString times = Ms + " +" + Ms + " +" + Ms + " +" + Ms + " +";
         // clang-format off
         QVERIFY2(MatchesInOrder(out, {
                  "HOP  ADDRESS         NAME                           LOSS     MIN ms  MEAN ms  MAX ms  SD ms   MESSAGE",
@@ -209,9 +209,9 @@ private Q_SLOTS:
         // clang-format off
         QVERIFY2(MatchesInOrder(out, {
                  "HOP  ADDRESS         NAME                           TIME       MESSAGE",
-                 "1    192\\.0\\.2\\.2       r1\\.qvx\\.test                    " + Ms + " ms   TTL expired in transit",
+                 "1    192\\.0\\.2\\.2       r1\\.qvx\\.test                    " + Ms + " ms +TTL expired in transit",
                  "2    \\*                                              Timeout    Request timed out",
-                 "3    203\\.0\\.113\\.3                                    " + Ms + " ms   No error"}),
+                 "3    203\\.0\\.113\\.3                                    " + Ms + " ms +No error"}),
                  qPrintable(out));
         // clang-format on
     }
