@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth tzdata trayer x11-utils desktop-file-utils appstream dpkg-dev
+  xvfb xauth x11vnc tzdata trayer x11-utils desktop-file-utils appstream dpkg-dev lintian
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils dnsperf nmap fping python3 rdate
   samba python3-aiosmtpd snmpd snmp dbus-daemon
   nftables libcap2-bin iputils-ping traceroute man-db

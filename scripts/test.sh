@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: every test under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the engine targets built alone (no widgets),
-# then a release build of the program, an offscreen start of it and its install.
+# then a release build of the program, an offscreen start of it, its install,
+# and its Debian package (lintian, installed by apt and purged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -26,6 +27,10 @@ echo "Smoke start of the release program (offscreen)"
 QT_QPA_PLATFORM=offscreen QVX_QUIT_AFTER_MS=500 timeout 30 build/src/QVX
 echo "The release build installed"
 bash tests/app/install-check.sh build io.github.quorvix.Quorvix
+echo "The Debian package of the release build: lintian, installed by apt, removed"
+rm -f quorvix_*.deb
+package=$(bash scripts/package.sh build | tail -n 1)
+bash tests/app/package-check.sh "$package"
 
 cd build-tests
 ctest --output-on-failure -j "$JOBS" --timeout 600
