@@ -75,6 +75,10 @@ QString TParsedCommand::Parse(const QStringList &arguments) {
     }
     if (!m_command || Help() || Version())
         return QString();
+    // One family or the other, as ping and dig refuse both.
+    if (IPv4Only() && IPv6Only())
+        return QStringLiteral("give ") + WrittenAs("ipv4") + QStringLiteral(" or ") + WrittenAs("ipv6") +
+               QStringLiteral(", not both");
     if (m_arguments.size() < m_command->MinArguments)
         return QStringLiteral("missing ") +
                QString::fromLatin1(m_command->Arguments.at(size_t(m_arguments.size())).Name) +

@@ -14,7 +14,7 @@ namespace cli {
 // stand anywhere among the arguments ("--" ends them), short ones may be
 // grouped (-nq3) and take their value attached or as the next argument, long
 // ones as --name=value or --name value. The global options (--json, --help,
-// --version) are taken before the command's name too.
+// --version, -4, -6) are taken before the command's name too.
 class TParsedCommand final {
 public:
     // Reads `arguments` (without the program's name); on failure returns the
@@ -38,6 +38,9 @@ public:
     bool Json() const { return IsSet("json"); }
     bool Help() const { return IsSet("help"); }
     bool Version() const { return IsSet("version"); }
+    // -4 / -6: the one family every host of the run is resolved to (or listed in).
+    bool IPv4Only() const { return IsSet("ipv4"); }
+    bool IPv6Only() const { return IsSet("ipv6"); }
 
 private:
     QString TakeOption(const QStringList &arguments, qsizetype *index);

@@ -65,4 +65,45 @@ bool ReadMilliseconds(const TParsedCommand &parsed, const char *longName, qint64
     return true;
 }
 
+TAddressFamily RequestedFamily(const TParsedCommand &parsed) {
+    return parsed.IPv4Only()   ? TAddressFamily::IPv4
+           : parsed.IPv6Only() ? TAddressFamily::IPv6
+                               : TAddressFamily::Any;
+}
+
+QString FamilyRefusal(const TParsedCommand &parsed, const QString &host) {
+    const QString text = host.trimmed();
+    const TAddressFamily family = RequestedFamily(parsed);
+    if (family == TAddressFamily::Any || !WSocketIsAddressText(text))
+        return QString();
+    // The socket's own rule: a colon makes an IPv6 address, digits and dots an IPv4 one.
+    const bool ipv6 = text.contains(QLatin1Char(':'));
+    if (ipv6 == (family == TAddressFamily::IPv6))
+        return QString();
+    return family == TAddressFamily::IPv4
+               ? parsed.WrittenAs("ipv4") + QStringLiteral(" asks for IPv4, and '") + text +
+                     QStringLiteral("' is an IPv6 address")
+               : parsed.WrittenAs("ipv6") + QStringLiteral(" asks for IPv6, and '") + text +
+                     QStringLiteral("' is an IPv4 address");
+}
+
+QString FamilyNote(const TParsedCommand &parsed) {
+    switch (RequestedFamily(parsed)) {
+    case TAddressFamily::IPv4:
+        return QStringLiteral(" (IPv4 addresses only, ") + parsed.WrittenAs("ipv4") + QLatin1Char(')');
+    case TAddressFamily::IPv6:
+        return QStringLiteral(" (IPv6 addresses only, ") + parsed.WrittenAs("ipv6") + QLatin1Char(')');
+    case TAddressFamily::Any:
+        break;
+    }
+    return QString();
+}
+
+QJsonValue FamilyJson(const QString &address) {
+    const QString text = address.trimmed();
+    if (text.isEmpty() || !WSocketIsAddressText(text))
+        return QJsonValue();
+    return text.contains(QLatin1Char(':')) ? QStringLiteral("ipv6") : QStringLiteral("ipv4");
+}
+
 } // namespace cli

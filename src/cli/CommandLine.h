@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cli/ArgumentParser.h"
+#include "net/Wsocket.h"
 
+#include <QJsonValue>
 #include <QString>
 
 struct TIcmpField;
@@ -24,5 +26,17 @@ bool ReadIcmpNumber(const TParsedCommand &parsed, const char *longName, const TI
 // A duration in milliseconds from `min` to `max` (ReadDuration, then the range).
 bool ReadMilliseconds(const TParsedCommand &parsed, const char *longName, qint64 min, qint64 max, int *value,
                       QString *refusal);
+
+// The family -4 / -6 ask for; Any without either.
+TAddressFamily RequestedFamily(const TParsedCommand &parsed);
+// A host typed as an address of the other family than -4 / -6 ask for: the
+// refusal in words ("-4 asks for IPv4, and '::1' is an IPv6 address"); empty
+// otherwise (a name, an address of that family, or no family asked for).
+QString FamilyRefusal(const TParsedCommand &parsed, const QString &host);
+// Said after "not found" when a family was asked for: " (IPv4 addresses only, -4)".
+QString FamilyNote(const TParsedCommand &parsed);
+// The JSON "family" of an address text: "ipv4", "ipv6", or null for anything
+// that is not an address (empty, a name, "error").
+QJsonValue FamilyJson(const QString &address);
 
 } // namespace cli

@@ -32,6 +32,13 @@ const std::vector<TOptionSpec> &GlobalOptions() {
          "Write one JSON object per line as results are found, then a summary object."},
         {"h", "help", nullptr, nullptr, "Show the help of the command (or of quorvix) and exit."},
         {"V", "version", nullptr, nullptr, "Show the version and exit."},
+        // As ping, traceroute, nmap, dig and ss take them.
+        {"4", "ipv4", nullptr, nullptr,
+         "IPv4 only: a name is resolved to its IPv4 addresses and an IPv6 address is refused; netstat lists "
+         "the IPv4 connections only."},
+        {"6", "ipv6", nullptr, nullptr,
+         "IPv6 only: a name is resolved to its IPv6 addresses and an IPv4 address is refused; netstat lists "
+         "the IPv6 connections only."},
     };
     return options;
 }

@@ -69,10 +69,13 @@ TAnswerRow AnswerRow(const dns::TDnsResponse &r, int i) {
 
 void PrintAnswer(const TAnswerRow &row, bool json) {
     if (json) {
+        // An A or AAAA record's value is an address; the others' a name.
+        const bool address = !row.Malformed && (row.Type == dns::TypeA || row.Type == dns::TypeAAAA);
         QJsonObject object{{QStringLiteral("type"), QStringLiteral("answer")},
                            {QStringLiteral("name"), row.Name},
                            {QStringLiteral("rtype"), TypeName(row.Type)},
-                           {QStringLiteral("ttl"), row.Ttl}};
+                           {QStringLiteral("ttl"), row.Ttl},
+                           {QStringLiteral("family"), address ? FamilyJson(row.Value) : QJsonValue()}};
         if (row.Malformed)
             object.insert(QStringLiteral("malformed"), true);
         else
@@ -139,11 +142,15 @@ int RunDns(const TParsedCommand &parsed) {
         return UsageError(refusal);
 
     // The server is resolved first: a name that is not found is a usage
-    // error, as for the other commands.
+    // error, as for the other commands. -4 / -6 choose the family the
+    // question travels over, as dig's do, not the records asked for.
+    if (const QString wrongFamily = FamilyRefusal(parsed, dnsServer); !wrongFamily.isEmpty())
+        return UsageError(wrongFamily);
     QString serverAddress;
-    switch (ResolveIcmpHost(dnsServer, &serverAddress, TAddressFamily::Any)) {
+    switch (ResolveIcmpHost(dnsServer, &serverAddress, RequestedFamily(parsed))) {
     case TIcmpTarget::NotFound:
-        return UsageError(QStringLiteral("DNS server '") + dnsServer + QStringLiteral("' not found"));
+        return UsageError(QStringLiteral("DNS server '") + dnsServer + QStringLiteral("' not found") +
+                          FamilyNote(parsed));
     case TIcmpTarget::Interrupted:
         return ExitInterrupted;
     case TIcmpTarget::Resolved:
@@ -246,6 +253,8 @@ int RunDns(const TParsedCommand &parsed) {
                             {QStringLiteral("query"), name},
                             {QStringLiteral("qtype"), kind},
                             {QStringLiteral("server"), dnsServer},
+                            {QStringLiteral("address"), serverAddress},
+                            {QStringLiteral("family"), FamilyJson(serverAddress)},
                             {QStringLiteral("status"), statusText},
                             {QStringLiteral("interrupted"), interrupted},
                             {QStringLiteral("exit"), status}};

@@ -74,7 +74,7 @@ QString OptionHelp(const TOptionSpec &option) {
 }
 
 QString OverviewHelp() {
-    QString out = QStringLiteral("Usage: quorvix [--json] COMMAND [options] [arguments]\n\n"
+    QString out = QStringLiteral("Usage: quorvix [--json] [-4|-6] COMMAND [options] [arguments]\n\n"
                                  "Network diagnostics on the command line.\n\nCommands:\n");
     for (const TCommandSpec &command : Commands())
         AddRow(out, QLatin1String(command.Name), QLatin1String(command.Summary), 11);

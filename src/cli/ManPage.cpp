@@ -89,7 +89,9 @@ QString QuorvixManPage(const QString &version) {
         "quorvix runs the network tools of Quorvix without a window, for scripts, cron and ssh: one "
         "command per tool, its results printed as they are found, in words for people or as JSON lines "
         "for programs. Options follow the conventions of ping, fping, traceroute, nmap and dig; they may "
-        "stand before or after the arguments, and --json, --help and --version before the command too. A "
+        "stand before or after the arguments, and --json, --help, --version, -4 and -6 before the command "
+        "too. "
+        "A "
         "duration takes a unit (500ms, 1.5s, 2m); a bare number counts the unit that its option names."));
     out += QStringLiteral(".SH OPTIONS\nThese options are taken by every command.\n");
     for (const TOptionSpec &option : GlobalOptions())

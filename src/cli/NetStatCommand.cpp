@@ -77,19 +77,17 @@ public:
 private:
     void PrintJsonSnapshot(int number, const QDateTime &now) const {
         for (const QStringList &row : m_connections)
-            PrintJson(
-                {{QStringLiteral("type"), QStringLiteral("connection")},
-                 {QStringLiteral("snapshot"), number},
-                 {QStringLiteral("protocol"), row.value(0)},
-                 {QStringLiteral("family"),
-                  row.value(1).contains(QLatin1Char(':')) ? QStringLiteral("ipv6") : QStringLiteral("ipv4")},
-                 {QStringLiteral("local_address"), row.value(1)},
-                 {QStringLiteral("local_port"), row.value(2).toInt()},
-                 {QStringLiteral("local_service"), row.value(3)},
-                 {QStringLiteral("remote_address"), row.value(4)},
-                 {QStringLiteral("remote_port"), row.value(5).toInt()},
-                 {QStringLiteral("remote_service"), row.value(6)},
-                 {QStringLiteral("state"), row.value(7)}});
+            PrintJson({{QStringLiteral("type"), QStringLiteral("connection")},
+                       {QStringLiteral("snapshot"), number},
+                       {QStringLiteral("protocol"), row.value(0)},
+                       {QStringLiteral("family"), FamilyJson(row.value(1))},
+                       {QStringLiteral("local_address"), row.value(1)},
+                       {QStringLiteral("local_port"), row.value(2).toInt()},
+                       {QStringLiteral("local_service"), row.value(3)},
+                       {QStringLiteral("remote_address"), row.value(4)},
+                       {QStringLiteral("remote_port"), row.value(5).toInt()},
+                       {QStringLiteral("remote_service"), row.value(6)},
+                       {QStringLiteral("state"), row.value(7)}});
         for (const TGroupName &g : kGroups) {
             const auto counter = [&](const QString &name, const QString &description, const QString &value) {
                 PrintJson({{QStringLiteral("type"), QStringLiteral("counter")},
@@ -194,6 +192,8 @@ int RunNetStat(const TParsedCommand &parsed) {
     TNetStatSettings settings;
     settings.FilterIP = parsed.IsSet("filter-ip");
     settings.FilterPort = parsed.IsSet("filter-port");
+    settings.IPv4Rows = !parsed.IPv6Only();
+    settings.IPv6Rows = !parsed.IPv4Only();
     const bool asJson = parsed.Json();
 
     TNetStatPrinter printer(asJson);
@@ -230,6 +230,9 @@ int RunNetStat(const TParsedCommand &parsed) {
                    {QStringLiteral("interval_s"), seconds},
                    {QStringLiteral("filter_ip"), settings.FilterIP},
                    {QStringLiteral("filter_port"), settings.FilterPort},
+                   {QStringLiteral("family"), parsed.IPv4Only()   ? QJsonValue(QStringLiteral("ipv4"))
+                                              : parsed.IPv6Only() ? QJsonValue(QStringLiteral("ipv6"))
+                                                                  : QJsonValue()},
                    {QStringLiteral("snapshots"), taken},
                    {QStringLiteral("status"), problem},
                    {QStringLiteral("interrupted"), interrupted},

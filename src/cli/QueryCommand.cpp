@@ -98,10 +98,16 @@ int RunQuery(const TParsedCommand &parsed, const TQueryTarget &target) {
     if (!ReadNumber(parsed, "port", 1, 65535, &portNumber, &refusal) ||
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &timeoutMs, &refusal))
         return UsageError(refusal);
+    if (const QString wrongFamily = FamilyRefusal(parsed, target.Server); !wrongFamily.isEmpty())
+        return UsageError(wrongFamily);
+    // Looked up first, so that a server that is not found is a usage error;
+    // the exchange then tries every address of it in the system's order.
+    const TAddressFamily family = RequestedFamily(parsed);
     QString address;
-    switch (ResolveIcmpHost(target.Server.trimmed(), &address, TAddressFamily::Any)) {
+    switch (ResolveIcmpHost(target.Server.trimmed(), &address, family)) {
     case TIcmpTarget::NotFound:
-        return UsageError(QStringLiteral("server '") + target.Server + QStringLiteral("' not found"));
+        return UsageError(QStringLiteral("server '") + target.Server + QStringLiteral("' not found") +
+                          FamilyNote(parsed));
     case TIcmpTarget::Interrupted:
         return ExitInterrupted;
     case TIcmpTarget::Resolved:
@@ -117,8 +123,8 @@ int RunQuery(const TParsedCommand &parsed, const TQueryTarget &target) {
     idle.setSingleShot(true);
     QObject::connect(&idle, &QTimer::timeout, [&silent] { silent = true; });
     printer.OnData = [&idle, timeoutMs] { idle.start(timeoutMs); };
-    TQueryExchange exchange({target.Query, address, QString::number(portNumber)}, printer,
-                            [&silent] { return silent || InterruptRequested(); });
+    TQueryExchange exchange({target.Query, target.Server.trimmed(), QString::number(portNumber), family},
+                            printer, [&silent] { return silent || InterruptRequested(); });
     printer.SetExchange(&exchange);
     idle.start(timeoutMs);
     exchange.Run();
@@ -133,15 +139,22 @@ int RunQuery(const TParsedCommand &parsed, const TQueryTarget &target) {
                      target.Server + QStringLiteral(" within ") + QString::number(timeoutMs) +
                      QStringLiteral(" ms");
     else if (!exchange.Succeeded() && !interrupted)
-        statusText = QStringLiteral("unable to connect to ") + target.Server + QLatin1Char(':') +
-                     QString::number(portNumber) + QStringLiteral(" (") + address + QLatin1Char(')');
+        statusText =
+            QStringLiteral("unable to connect to ") +
+            WSocketHostPortText(target.Server, QString::number(portNumber)) +
+            (WSocketIsAddressText(target.Server) ? QString()
+                                                 : QStringLiteral(" (") + address + QLatin1Char(')'));
     const int status = interrupted ? ExitInterrupted : exchange.Succeeded() ? ExitDone : ExitNoResult;
+    // The address that answered; before an answer (or without one), the first one looked up.
+    const QString peer = printer.Address();
+    const QString shownAddress = peer.isEmpty() || peer == QLatin1String("error") ? address : peer;
     if (asJson) {
         PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
                    {QStringLiteral("command"), command},
                    {QStringLiteral("query"), target.Query},
                    {QStringLiteral("server"), target.Server},
-                   {QStringLiteral("address"), printer.Address().isEmpty() ? address : printer.Address()},
+                   {QStringLiteral("address"), shownAddress},
+                   {QStringLiteral("family"), FamilyJson(shownAddress)},
                    {QStringLiteral("port"), portNumber},
                    {QStringLiteral("lines"), printer.Lines()},
                    {QStringLiteral("bytes"), exchange.Answer().Kept()},

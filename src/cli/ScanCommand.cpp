@@ -42,7 +42,8 @@ public:
                 PrintJson({{QStringLiteral("type"), QStringLiteral("port")},
                            {QStringLiteral("port"), answer.Port},
                            {QStringLiteral("service"), answer.Service},
-                           {QStringLiteral("peer"), answer.Peer}});
+                           {QStringLiteral("peer"), answer.Peer},
+                           {QStringLiteral("family"), FamilyJson(answer.Peer)}});
             else
                 PrintLine(QString::number(answer.Port).leftJustified(6) + QLatin1Char(' ') +
                           answer.Service.leftJustified(20) + QLatin1Char(' ') + QStringLiteral("open"));
@@ -161,14 +162,20 @@ int RunScan(const TParsedCommand &parsed) {
     }
 
     // A name that is not found is a usage error, as for ping and traceroute;
-    // the engine then tries every address of the host, of either family.
+    // the engine then tries every address of the host, of either family
+    // unless -4 or -6 says which.
+    if (const QString wrongFamily = FamilyRefusal(parsed, host); !wrongFamily.isEmpty())
+        return UsageError(wrongFamily);
+    const TAddressFamily family = RequestedFamily(parsed);
     QString address;
-    const TIcmpTarget target = ResolveIcmpHost(host, &address, TAddressFamily::Any);
+    const TIcmpTarget target = ResolveIcmpHost(host, &address, family);
     if (target == TIcmpTarget::NotFound)
-        return UsageError(QStringLiteral("Host to scan '") + host + QStringLiteral("' not found"));
+        return UsageError(QStringLiteral("Host to scan '") + host + QStringLiteral("' not found") +
+                          FamilyNote(parsed));
 
     TPortScanSettings settings;
     settings.Host = host;
+    settings.Family = family;
     settings.StartPort = ports.front();
     settings.StopPort = ports.back();
     settings.Ports.assign(ports.begin(), ports.end());
@@ -201,11 +208,13 @@ int RunScan(const TParsedCommand &parsed) {
             PrintJson({{QStringLiteral("type"), QStringLiteral("change")},
                        {QStringLiteral("port"), port},
                        {QStringLiteral("change"), QStringLiteral("no_longer_open")}});
+        const QString reached = printer.Answered() > 0 ? address : QString();
         QJsonObject summary{
             {QStringLiteral("type"), QStringLiteral("summary")},
             {QStringLiteral("command"), QStringLiteral("scan")},
             {QStringLiteral("host"), host},
-            {QStringLiteral("address"), printer.Answered() > 0 ? QJsonValue(address) : QJsonValue()},
+            {QStringLiteral("address"), reached.isEmpty() ? QJsonValue() : QJsonValue(reached)},
+            {QStringLiteral("family"), FamilyJson(reached)},
             {QStringLiteral("ports"), portText.trimmed()},
             {QStringLiteral("start"), ports.front()},
             {QStringLiteral("stop"), ports.back()},

@@ -6,6 +6,7 @@
 #include "time/TimeProtocol.h"
 #include "time/TimeQueries.h"
 #include "time/Timeservlist.h"
+#include "time/WSTimeClient.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -82,10 +83,11 @@ public:
         const bool answered = result.Outcome == TTimeOutcome::Answered;
         m_answered += answered ? 1 : 0;
         if (m_json) {
+            const QString address = result.Outcome == TTimeOutcome::CantResolve ? QString() : result.Address;
             QJsonObject object{{QStringLiteral("type"), QStringLiteral("server")},
                                {QStringLiteral("server"), server},
-                               {QStringLiteral("address"),
-                                result.Outcome == TTimeOutcome::CantResolve ? QString() : result.Address},
+                               {QStringLiteral("address"), address},
+                               {QStringLiteral("family"), FamilyJson(address)},
                                {QStringLiteral("outcome"), OutcomeName(result.Outcome)}};
             if (answered) {
                 object.insert(QStringLiteral("utc"), UtcIsoText(result.ServerSeconds));
@@ -127,6 +129,8 @@ int RunTime(const TParsedCommand &parsed) {
         server = server.trimmed();
         if (server.isEmpty())
             return UsageError(QStringLiteral("you must enter a server host name"));
+        if (const QString wrongFamily = FamilyRefusal(parsed, server); !wrongFamily.isEmpty())
+            return UsageError(wrongFamily);
     }
     if (parsed.IsSet("all") && !servers.isEmpty())
         return UsageError(QStringLiteral("give servers or --all, not both"));
@@ -146,6 +150,9 @@ int RunTime(const TParsedCommand &parsed) {
     const bool asJson = parsed.Json();
     TTimePrinter printer(servers, asJson);
     TTimeQueries queries(printer);
+    // The client resolves each server to the addresses of this family only
+    // (a name without one is a row that cannot be resolved).
+    queries.Client().SetFamily(RequestedFamily(parsed));
     QList<TTimeServerRow> rows;
     for (const QString &server : std::as_const(servers))
         rows.append({server, true});

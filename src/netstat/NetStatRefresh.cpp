@@ -120,15 +120,19 @@ bool TNetStatRefresh::IsUnspecified(const QString &address) {
 bool TNetStatRefresh::RefreshConnections() {
     m_report.ClearConnections();
     // The results are not needed: a refused rebuild leaves the last snapshot.
-    U::UpdateIPConnectionList();
-    if (Failed())
-        return false;
-    U::UpdateIPv6ConnectionList();
-    if (Failed())
-        return false;
+    if (m_settings.IPv4Rows) {
+        U::UpdateIPConnectionList();
+        if (Failed())
+            return false;
+    }
+    if (m_settings.IPv6Rows) {
+        U::UpdateIPv6ConnectionList();
+        if (Failed())
+            return false;
+    }
     U::LockDATA();
     // IPv4 rows, then IPv6 rows, in one list.
-    const int total4 = U::NBofConnection();
+    const int total4 = m_settings.IPv4Rows ? U::NBofConnection() : 0;
     if (Failed())
         return FailUnlocked();
     int shown = 0;
@@ -141,7 +145,7 @@ bool TNetStatRefresh::RefreshConnections() {
     };
     if (!ReadRows<TConnectionRecord>(total4, U::GetConnectionNB, batch, shown))
         return fail();
-    const int total6 = U::NBofIPv6Connection();
+    const int total6 = m_settings.IPv6Rows ? U::NBofIPv6Connection() : 0;
     if (Failed() || !ReadRows<TIPv6ConnectionRecord>(total6, U::GetIPv6ConnectionNB, batch, shown))
         return fail();
     if (!batch.isEmpty())

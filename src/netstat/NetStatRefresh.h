@@ -18,6 +18,10 @@ struct TNetStatSettings {
     // Hide rows whose local address is 0.0.0.0 or :: / whose local port is 0.
     bool FilterIP = false;
     bool FilterPort = false;
+    // The families listed (the command line's -4 / -6 keep one, as ss does);
+    // the count of actives is of these too.
+    bool IPv4Rows = true;
+    bool IPv6Rows = true;
 };
 
 // A Net Stats run over the bound statistics library (Usenetstatdll): refreshes

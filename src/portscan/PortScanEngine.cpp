@@ -227,6 +227,7 @@ bool TPortScanEngine::ResolveHost() {
     }
     TWSocket resolver;
     resolver.SetMultiThreaded(true);
+    resolver.SetFamily(m_settings.Family);
     bool done = false;
     int error = 0;
     QString refusal;

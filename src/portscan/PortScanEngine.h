@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Wsocket.h"
 #include "portscan/PortScanReport.h"
 
 #include <QByteArray>
@@ -14,13 +15,14 @@
 #include <memory>
 #include <vector>
 
-class TWSocket;
-
 // What a scan is asked to do.
 struct TPortScanSettings {
     // Host name or address; a name is resolved once, before the first port, to
     // all its addresses: a port is open when it accepts on any of them.
     QString Host;
+    // The family a name is resolved to (the command line's -4 / -6); an
+    // address is taken as it is.
+    TAddressFamily Family = TAddressFamily::Any;
     qint32 StartPort = 1;
     qint32 StopPort = 0;
     // When not empty, the ports to try, in this order, instead of StartPort to

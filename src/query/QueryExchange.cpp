@@ -30,6 +30,7 @@ void TQueryExchange::Run() {
 
     TWSocket socket;
     socket.SetMultiThreaded(true);
+    socket.SetFamily(m_settings.Family);
     QStringList addresses;
     if (!ResolveServer(socket, &addresses))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Wsocket.h"
 #include "query/QueryAnswer.h"
 #include "query/QueryReport.h"
 
@@ -8,14 +9,15 @@
 
 #include <functional>
 
-class TWSocket;
-
 struct TQuerySettings {
     // Sent as typed (one byte per character), followed by one LF.
     QString QueryText;
-    // Host name or dotted address of the server, and its port ("43", "79").
+    // Host name or address of the server, and its port ("43", "79").
     QString ServerHost;
     QString Port;
+    // The family a name is resolved to and an address must have (the
+    // command line's -4 / -6).
+    TAddressFamily Family = TAddressFamily::Any;
 };
 
 // The one-line query of whois and finger: connects to ServerHost on Port,

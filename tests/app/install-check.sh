@@ -82,7 +82,7 @@ MANWIDTH=80 man -l "$root/share/man/man1/quorvix.1" 2>/dev/null | grep -q -- '--
   { echo "FAIL: quorvix.1 does not list the options" >&2; exit 1; }
 completions=$(bash -c 'source "$1"; COMP_WORDS=(quorvix ping -); COMP_CWORD=2; _quorvix; echo "${COMPREPLY[*]}"' _ \
   "$root/share/bash-completion/completions/quorvix")
-for option in -c --count -W --json; do
+for option in -c --count -W --json -4 --ipv6; do
   grep -qw -- "$option" <<<"$completions" || { echo "FAIL: completion lacks $option: $completions" >&2; exit 1; }
 done
 

@@ -33,6 +33,11 @@ private Q_SLOTS:
         QTest::newRow("default")           << QStringList{"scan", "h"}                        << "ports"    << "1-1024" << "h";
         QTest::newRow("dash-dash")         << QStringList{"ipscan", "--", "-x"}               << "size"     << "56"  << "-x";
         QTest::newRow("negative-value")    << QStringList{"ping", "-i", "-1", "h"}            << "interval" << "-1"  << "h";
+        QTest::newRow("family-short")      << QStringList{"scan", "-6", "h"}                  << "ipv6"     << ""    << "h";
+        QTest::newRow("family-long")       << QStringList{"whois", "h", "--ipv4"}             << "ipv4"     << ""    << "h";
+        QTest::newRow("family-before")     << QStringList{"-4", "time", "h"}                  << "ipv4"     << ""    << "h";
+        QTest::newRow("family-grouped")    << QStringList{"dns", "-6x", "h"}                  << "reverse"  << ""    << "h";
+        QTest::newRow("family-no-host")    << QStringList{"netstat", "-6"}                    << "ipv6"     << ""    << "";
         // clang-format on
     }
 
@@ -45,6 +50,9 @@ private Q_SLOTS:
         QCOMPARE(parsed.Parse(arguments), QString());
         QVERIFY(parsed.Command());
         QCOMPARE(parsed.Value(option.toLatin1().constData()), value);
+        // A switch has no value: it was given, not merely defaulted.
+        if (value.isEmpty())
+            QVERIFY(parsed.IsSet(option.toLatin1().constData()));
         QCOMPARE(parsed.Arguments().join(QLatin1Char(';')), left);
     }
 
@@ -62,6 +70,10 @@ private Q_SLOTS:
         QTest::newRow("switch-valued")     << QStringList{"ping", "--json=1", "h"}      << "option --json takes no value";
         QTest::newRow("argument-missing")  << QStringList{"ping"}                       << "missing HOST argument";
         QTest::newRow("argument-extra")    << QStringList{"ping", "a", "b"}             << "unexpected argument 'b'";
+        // As ping and dig: one family or the other.
+        QTest::newRow("family-both")       << QStringList{"scan", "-4", "-6", "h"}      << "give -4 or -6, not both";
+        QTest::newRow("family-both-mixed") << QStringList{"--ipv6", "netstat", "-4"}    << "give -4 or --ipv6, not both";
+        QTest::newRow("family-both-group") << QStringList{"dns", "-46", "h"}            << "give -4 or -6, not both";
         // clang-format on
     }
 

@@ -169,7 +169,7 @@ private Q_SLOTS:
     }
 
     // IPv6 sockets beside the IPv4 ones: the family key, RFC 5952 addresses,
-    // the same columns in the human form, and --filter-ip hiding "::".
+    // the same columns in the human form, --filter-ip hiding "::", and -4 / -6.
     void ipv6Rows() {
         const auto socket6 = [](int type, const char *address, quint16 port) {
             const int fd = ::socket(AF_INET6, type, 0);
@@ -214,6 +214,21 @@ private Q_SLOTS:
         const TCliRun filtered = RunCli({"netstat", "--filter-ip", "--json"});
         QVERIFY(Connection(filtered.OfType("connection"), "UDP", kPort + 2, 0).isEmpty());
         QVERIFY(!Connection(filtered.OfType("connection"), "TCP", kPort + 2, 0).isEmpty());
+
+        // -4 / -6 list one family's rows and count only those, as ss -4 / -6 do.
+        for (const auto &[option, family] : {std::pair{"-4", "ipv4"}, std::pair{"--ipv6", "ipv6"}}) {
+            const TCliRun one = RunCli({"netstat", option, "--json"});
+            QCOMPARE(one.Exit, 0);
+            const QList<QJsonObject> kept = one.OfType("connection");
+            QVERIFY(
+                !Connection(kept, "TCP", family == QLatin1String("ipv4") ? kPort : kPort + 2, 0).isEmpty());
+            for (const QJsonObject &row : kept)
+                QVERIFY2(row.value("family").toString() == QLatin1String(family),
+                         qPrintable(QLatin1String(option) + QStringLiteral(" listed ") +
+                                    row.value("local_address").toString()));
+            QCOMPARE(one.OfType("snapshot").value(0).value("connections_total").toInt(), int(kept.size()));
+            QCOMPARE(one.Summary().value("family").toString(), QLatin1String(family));
+        }
     }
 
     // The four groups, every counter under its MIB name and the tab's

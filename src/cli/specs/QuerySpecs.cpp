@@ -15,8 +15,8 @@ const QString AnswerText = QStringLiteral(
 
 const char *const QueryJson =
     "line {text, latin1 when true} for each line of the answer (the text as received, not escaped); "
-    "summary {command, query, server, address, port, lines, bytes, latin1, limit_reached, status, "
-    "interrupted, exit}.";
+    "summary {command, query, server, address (the one that answered, else the first looked up), family "
+    "(of the address: ipv4 or ipv6), port, lines, bytes, latin1, limit_reached, status, interrupted, exit}.";
 
 } // namespace
 
@@ -92,11 +92,11 @@ TCommandSpec DnsSpec() {
         },
         "0 an answer of the type asked; 1 none (NXDOMAIN, no record of that type, SERVFAIL, REFUSED, no "
         "answer); 2 usage error or the server not found; 130 interrupted.",
-        "answer {name, rtype (A, AAAA, MX, PTR or the number), ttl, value, preference for MX, malformed: "
-        "true "
-        "instead of value when the record could not be decoded}; summary {command, query, qtype, server, "
-        "status (NOERROR, NXDOMAIN, ... with what went wrong), interrupted, exit, and when an answer "
-        "came "
+        "answer {name, rtype (A, AAAA, MX, PTR or the number), ttl, family (of the address in value: ipv4 "
+        "for A, ipv6 for AAAA; null for a name), value, preference for MX, malformed: true instead of value "
+        "when the record could not be decoded}; summary {command, query, qtype, server, address (the "
+        "server's, asked), family (of that address: the question travelled over ipv4 or ipv6), status "
+        "(NOERROR, NXDOMAIN, ... with what went wrong), interrupted, exit, and when an answer came "
         "id, rcode (the number), authoritative, truncation (of the UDP answer), tcp (asked again over "
         "TCP), "
         "recursion_available, answers}.",

@@ -32,15 +32,18 @@ TCommandSpec ScanSpec() {
         },
         "0 a port answered (open or refused); 1 nothing answered at all (filtered or down); 2 usage error "
         "or HOST not found; 130 interrupted.",
-        "port {port, service, peer} for each open port; data {port, service, text} for each chunk an open "
+        "port {port, service, peer (the address that accepted), family (of the peer: ipv4 or ipv6)} for "
+        "each open port; data {port, service, text} for each chunk an open "
         "port sent (one character per byte received, U+0000 to U+00FF: jq -j .text | iconv -f UTF-8 -t "
         "LATIN1 gives back the bytes); note {text} (chargen protection, data limits); with --compare, "
         "change {port, change: newly_open | no_longer_open}; summary {command, host, address (null when "
-        "the host was not reached), ports (as asked), start, stop, connections, answered (ports that got "
+        "the host was not reached), family (of the address, null with it), ports (as asked), start, stop, "
+        "connections, answered (ports that got "
         "an answer), tried, open (array), counts {open, refused, silent}, seconds, status, interrupted, "
         "exit, and with --compare newly_open, no_longer_open}.",
         {{"quorvix scan 198.51.100.7", "ports 1-1024"},
          {"quorvix scan -p 22,80,443,8000-8100 198.51.100.7", "a list"},
+         {"quorvix scan -6 -p 22,80,443 www.qvx.test", "the name's IPv6 addresses only"},
          {"quorvix scan --json 127.0.0.1 1-65535 | jq -c 'select(.type == \"port\")'", "follow a long scan"}},
         1,
         2,
@@ -64,7 +67,8 @@ TCommandSpec TimeSpec() {
         },
         "0 a server answered (and with --set the clock was set); 1 none did, or the clock could not be "
         "set; 2 usage error; 130 interrupted.",
-        "server {server, address, outcome: answered | timeout | no_answer | connect_failed | cant_resolve, "
+        "server {server, address, family (of the address: ipv4, ipv6, null when not resolved), outcome: "
+        "answered | timeout | no_answer | connect_failed | cant_resolve, "
         "and for an answer utc (ISO 8601) and offset_ms (server minus local clock), otherwise error} one "
         "per server in the order asked; summary {command, servers, answered, average_ms (null when none "
         "answered), timeout_ms, set, clock_set, status, interrupted, exit}.",
@@ -98,7 +102,8 @@ TCommandSpec NetStatSpec() {
         "remote_port, remote_service, state} per connection; counter {snapshot, group (ip, tcp, udp, "
         "icmp), name (the MIB-II name), description, value} per counter; snapshot {snapshot, time (RFC "
         "3339, UTC), connections_shown, connections_total}; summary {command, count, interval_s, "
-        "filter_ip, filter_port, snapshots, status, interrupted, exit}.",
+        "filter_ip, filter_port, family (ipv4 with -4, ipv6 with -6, else null), snapshots, status, "
+        "interrupted, exit}.",
         {{"quorvix netstat --filter-ip", "connections with a local address"},
          {"quorvix netstat -c 6 -i 10 --json", "a minute of counters"}},
         0,
