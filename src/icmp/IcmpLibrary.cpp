@@ -63,7 +63,9 @@ TIcmpLibrary::TIcmpLibrary() {
     CreateFile = reinterpret_cast<QvxIcmpCreateFileFn>(dlsym(m_module, "IcmpCreateFile"));
     CloseHandle = reinterpret_cast<QvxIcmpCloseHandleFn>(dlsym(m_module, "IcmpCloseHandle"));
     SendEcho = reinterpret_cast<QvxIcmpSendEchoFn>(dlsym(m_module, "IcmpSendEcho"));
-    if (!CreateFile || !CloseHandle || !SendEcho) {
+    CreateFile6 = reinterpret_cast<QvxIcmpCreateFileFn>(dlsym(m_module, "QvxIcmp6CreateFile"));
+    SendEcho6 = reinterpret_cast<QvxIcmp6SendEchoFn>(dlsym(m_module, "QvxIcmp6SendEcho"));
+    if (!CreateFile || !CloseHandle || !SendEcho || !CreateFile6 || !SendEcho6) {
         qCWarning(lcIcmp) << "entry points missing in" << m_loadedFrom;
         dlclose(m_module);
         m_module = nullptr;

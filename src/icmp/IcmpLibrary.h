@@ -32,6 +32,9 @@ public:
     QvxIcmpCreateFileFn CreateFile = nullptr;
     QvxIcmpCloseHandleFn CloseHandle = nullptr;
     QvxIcmpSendEchoFn SendEcho = nullptr;
+    // The IPv6 entry points of our own (the handle is closed by CloseHandle).
+    QvxIcmpCreateFileFn CreateFile6 = nullptr;
+    QvxIcmp6SendEchoFn SendEcho6 = nullptr;
 
 private:
     // The library in a directory; in secure mode only a file that root owns

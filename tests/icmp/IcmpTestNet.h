@@ -19,19 +19,20 @@ inline QString ExpectedIcmpPath() {
     return path.isEmpty() ? QStringLiteral("datagram") : QString::fromLatin1(path);
 }
 
-// The kind of the ICMP sockets this process holds open: "datagram", "raw", or
-// "none" when it holds none.
-inline QString OpenIcmpPath() {
+// The kind of the ICMP (or, with AF_INET6, ICMPv6) sockets this process holds
+// open: "datagram", "raw", or "none" when it holds none.
+inline QString OpenIcmpPath(int family = AF_INET) {
+    const int wanted = family == AF_INET6 ? int(IPPROTO_ICMPV6) : int(IPPROTO_ICMP);
     QString found = QStringLiteral("none");
     const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
     for (const QString &name : fds) {
         const int fd = name.toInt();
         int domain = 0, protocol = 0, type = 0;
         socklen_t length = sizeof(int);
-        if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != AF_INET)
+        if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != family)
             continue;
         length = sizeof(int);
-        if (getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &length) != 0 || protocol != IPPROTO_ICMP)
+        if (getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &length) != 0 || protocol != wanted)
             continue;
         length = sizeof(int);
         getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length);

@@ -1,8 +1,10 @@
 // Fuzz target of the ICMP message readers (raw packets with their IP header,
-// datagram-socket messages, the request quoted in an error-queue report).
+// datagram-socket messages, the request quoted in an error-queue report) and
+// of the ICMPv6 message reader.
 // Invariants: what a reader hands out lies inside the bytes it was given;
 // anything but an echo reply or a report carries nothing; and an echo reply
 // made from an echo request of the same bytes reads back as that request.
+#include "Icmp6Packet.h"
 #include "IcmpPacket.h"
 
 #include <cstdint>
@@ -50,8 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Fail("the sender given by the socket was not kept");
 
     std::uint16_t id = 0, seq = 0;
-    if (ParseQuotedEcho(data, size, id, seq) && (size < 8 || data[0] != 8))
+    if (ParseQuotedEcho(data, size, EchoRequestType, id, seq) && (size < 8 || data[0] != 8))
         Fail("a quoted echo request that is none");
+    if (ParseQuotedEcho(data, size, Echo6RequestType, id, seq) && (size < 8 || data[0] != 128))
+        Fail("a quoted ICMPv6 echo request that is none");
+
+    const TInbound6 six = ParseIcmp6Message(data, size);
+    if (six.Kind == TInboundKind::Other && (six.Data != nullptr || six.DataSize != 0))
+        Fail("an ICMPv6 message that is no echo reply carries data");
+    if (six.Kind == TInboundKind::EchoReply &&
+        (six.Type != Icmp6EchoReply || six.Data + six.DataSize != data + size || six.DataSize + 8 != size))
+        Fail("an ICMPv6 echo reply's data is not the rest of the message");
+    if (six.Kind == TInboundKind::Report && (size < 8 + 40 + 8 || six.DataSize != 0))
+        Fail("an ICMPv6 report shorter than its quote");
 
     // The bytes as the data of a request of ours, answered: the reply reads
     // back with the request's identifier, sequence and data.

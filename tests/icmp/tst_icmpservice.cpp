@@ -12,18 +12,32 @@
 #include <memory>
 
 // The echo service and engine against the routed network of
-// tests/peers/peer-icmpnet.sh (a -- r1 -- r2 -- b, the scripted responder s).
-// The run takes the path that QVX_ICMP_PATH names and asserts it: "datagram",
-// "raw", or "none", where building the engine must fail with the reason and
-// both remedies and everything else is skipped.
+// tests/peers/peer-icmpnet.sh (a -- r1 -- r2 -- b, the scripted responder s),
+// over IPv4 and IPv6. The run takes the path that QVX_ICMP_PATH names and
+// asserts it for both families: "datagram", "raw", or "none", where building
+// the engine must fail with the reason and both remedies and everything else
+// is skipped.
 
 namespace {
 
 constexpr int Answering = 2000; // time-out where an answer comes
 constexpr int Silent = 300;     // time-out where none comes
 
+// Who answered: the engine's answer, and for IPv4 the record's address too
+// ("0.0.0.0" when nobody did), which must say the same.
 QString ReplyAddress(const TICMP &icmp) {
-    return DottedAddress(icmp.Reply().Address);
+    const QString from = icmp.Answer().From;
+    if (!icmp.IPv6() &&
+        DottedAddress(icmp.Reply().Address) != (from.isEmpty() ? QStringLiteral("0.0.0.0") : from))
+        return QStringLiteral("record says ") + DottedAddress(icmp.Reply().Address);
+    return from;
+}
+
+// A destination of each family, for tests that run over both.
+void AddFamilies(const char *v4, const char *v6) {
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("ipv4") << QString::fromLatin1(v4);
+    QTest::newRow("ipv6") << QString::fromLatin1(v6);
 }
 
 } // namespace
@@ -37,19 +51,26 @@ private Q_SLOTS:
     void pathOfThisRun();
     void statusTable_data();
     void statusTable();
+    void packetTooBig_data();
     void packetTooBig();
     void echoData_data();
     void echoData();
+    void lastErrorIsThisCalls_data();
     void lastErrorIsThisCalls();
+    void lateReplyNeverTaken_data();
     void lateReplyNeverTaken();
+    void duplicateReply_data();
     void duplicateReply();
     void foreignReplyIgnored_data();
     void foreignReplyIgnored();
+    void hostFamily_data();
+    void hostFamily();
     void unresolvableName();
     void sameAddressResolvedOnce();
     void lookupDotted();
     void lookupName();
     void serviceRefusals();
+    void serviceRefusals6();
 
 private:
     bool m_none = false;
@@ -81,13 +102,24 @@ void TestIcmpService::pathOfThisRun() {
             QVERIFY2(e.Remedy().contains(QStringLiteral("setcap cap_net_raw+ep ")), qPrintable(e.Remedy()));
             QVERIFY(e.StatusText().startsWith(QStringLiteral("Unable to get ping handle: ")));
         }
+        // The same rights govern ICMPv6.
+        TIcmpLibrary library;
+        QCOMPARE(library.CreateFile6(), QVX_ICMP_INVALID_HANDLE);
+        QCOMPARE(errno, EACCES);
         QCOMPARE(OpenIcmpPath(), QStringLiteral("none"));
+        QCOMPARE(OpenIcmpPath(AF_INET6), QStringLiteral("none"));
         return;
     }
     TICMP icmp;
     QCOMPARE(OpenIcmpPath(), ExpectedIcmpPath());
     QCOMPARE(icmp.LibraryPath(),
              QCoreApplication::applicationDirPath() + QLatin1Char('/') + TIcmpLibrary::FileName());
+    // The IPv6 socket comes with the first IPv6 echo, by the same path.
+    QCOMPARE(OpenIcmpPath(AF_INET6), QStringLiteral("none"));
+    icmp.SetAddress(QStringLiteral("2001:db8:113::1"));
+    icmp.SetTimeout(Answering);
+    QCOMPARE(icmp.Ping(), 1);
+    QCOMPARE(OpenIcmpPath(AF_INET6), ExpectedIcmpPath());
 }
 
 void TestIcmpService::statusTable_data() {
@@ -113,9 +145,30 @@ void TestIcmpService::statusTable_data() {
     QTest::newRow("reassembly-time-exceeded") << "203.0.113.134" << 64 << 56    << Silent    << 0 << 11014 << "203.0.113.134";
     QTest::newRow("parameter-problem")        << "203.0.113.133" << 64 << 56    << Answering << 0 << 11015 << "203.0.113.133";
     QTest::newRow("other-report-quench")      << "203.0.113.135" << 64 << 56    << Answering << 0 << 11050 << "203.0.113.135";
-    QTest::newRow("nothing-back")             << "203.0.113.4"   << 64 << 56    << Silent    << 0 << 11010 << "0.0.0.0";
-    QTest::newRow("nothing-back-silent-hop")  << "203.0.113.3"   << 2  << 56    << Silent    << 0 << 11010 << "0.0.0.0";
-    QTest::newRow("too-big-for-ipv4")         << "203.0.113.1"   << 64 << 65508 << Answering << 0 << 11009 << "0.0.0.0";
+    QTest::newRow("nothing-back")             << "203.0.113.4"   << 64 << 56    << Silent    << 0 << 11010 << "";
+    QTest::newRow("nothing-back-silent-hop")  << "203.0.113.3"   << 2  << 56    << Silent    << 0 << 11010 << "";
+    QTest::newRow("too-big-for-ipv4")         << "203.0.113.1"   << 64 << 65508 << Answering << 0 << 11009 << "";
+    // ICMPv6 reports in the same statuses (IcmpStatus.cpp); the hop limit is the TTL.
+    QTest::newRow("v6-reply")                 << "2001:db8:113::1"   << 64 << 56    << Answering << 1 << 0     << "2001:db8:113::1";
+    QTest::newRow("v6-reply-fragmented")      << "2001:db8:113::1"   << 64 << 1400  << Answering << 1 << 0     << "2001:db8:113::1";
+    QTest::newRow("v6-reply-largest")         << "2001:db8:113::1"   << 64 << 65527 << Answering << 1 << 0     << "2001:db8:113::1";
+    QTest::newRow("v6-reply-empty")           << "2001:db8:113::1"   << 64 << 0     << Answering << 1 << 0     << "2001:db8:113::1";
+    QTest::newRow("v6-reply-link-local")      << "fe80::2%qa0"       << 64 << 56    << Answering << 1 << 0     << "fe80::2%qa0";
+    QTest::newRow("v6-hops-expired-r1")       << "2001:db8:113::1"   << 1  << 56    << Answering << 0 << 11013 << "2001:db8:1::2";
+    QTest::newRow("v6-hops-expired-r2")       << "2001:db8:113::1"   << 2  << 56    << Answering << 0 << 11013 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-no-route")  << "2001:db8:113::5"   << 64 << 56    << Answering << 0 << 11002 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-admin")     << "2001:db8:113::6"   << 64 << 56    << Answering << 0 << 11003 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-address")   << "2001:db8:113::2"   << 64 << 56    << Answering << 0 << 11003 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-port")      << "2001:db8:113::7"   << 64 << 56    << Answering << 0 << 11005 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-policy")    << "2001:db8:113::8"   << 64 << 56    << Answering << 0 << 11003 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-reject")    << "2001:db8:113::11"  << 64 << 56    << Answering << 0 << 11002 << "2001:db8:2::2";
+    QTest::newRow("v6-unreachable-scope")     << "2001:db8:113::135" << 64 << 56    << Answering << 0 << 11003 << "2001:db8:113::135";
+    QTest::newRow("v6-unreachable-other")     << "2001:db8:113::136" << 64 << 56    << Answering << 0 << 11003 << "2001:db8:113::136";
+    QTest::newRow("v6-reassembly-exceeded")   << "2001:db8:113::134" << 64 << 56    << Answering << 0 << 11014 << "2001:db8:113::134";
+    QTest::newRow("v6-parameter-problem")     << "2001:db8:113::133" << 64 << 56    << Answering << 0 << 11015 << "2001:db8:113::133";
+    QTest::newRow("v6-nothing-back")          << "2001:db8:113::4"   << 64 << 56    << Silent    << 0 << 11010 << "";
+    QTest::newRow("v6-nothing-back-silent")   << "2001:db8:113::3"   << 2  << 56    << Silent    << 0 << 11010 << "";
+    QTest::newRow("v6-too-big-for-ipv6")      << "2001:db8:113::1"   << 64 << 65528 << Answering << 0 << 11009 << "";
     // clang-format on
 }
 
@@ -129,10 +182,12 @@ void TestIcmpService::statusTable() {
     QFETCH(int, replies);
     QFETCH(int, status);
     QFETCH(QString, reporter);
-    // The kernel passes reassembly reports to no socket; only a raw one sees the packet.
-    if (status == 11014 && ExpectedIcmpPath() == QLatin1String("datagram")) {
+    // The kernel passes ICMP reassembly reports to no socket; only a raw one
+    // sees the packet (ICMPv6 ones reach the error queue too).
+    if (status == 11014 && !destination.contains(QLatin1Char(':')) &&
+        ExpectedIcmpPath() == QLatin1String("datagram")) {
         status = 11010;
-        reporter = QStringLiteral("0.0.0.0");
+        reporter.clear();
     }
     TICMP icmp;
     icmp.SetAddress(destination);
@@ -146,12 +201,19 @@ void TestIcmpService::statusTable() {
     QCOMPARE(icmp.GetErrorString(), IcmpErrorString(status));
     QCOMPARE(int(icmp.Reply().Status), status);
     QCOMPARE(ReplyAddress(icmp), reporter);
+    QCOMPARE(icmp.IPv6(), destination.contains(QLatin1Char(':')));
+    QCOMPARE(icmp.Answer().FromTarget, !reporter.isEmpty() && reporter == icmp.HostIP());
     if (replies) {
         QCOMPARE(int(icmp.Reply().DataSize), size);
+        QCOMPARE(icmp.Answer().DataSize, size);
         QCOMPARE(icmp.ReplyData(), EchoData(size, TICMP::EchoText));
         QVERIFY(icmp.Reply().Options.Ttl > 0);
+        QVERIFY(icmp.Answer().HopLimit > 0);
+        QCOMPARE(icmp.Answer().Type, icmp.IPv6() ? 129 : 0);
     } else {
         QCOMPARE(int(icmp.Reply().DataSize), 0);
+        if (reporter.isEmpty())
+            QCOMPARE(icmp.Answer().Type, -1);
     }
     if (status == 11010)
         QVERIFY2(icmp.Reply().RoundTripTime >= quint32(timeout) - 1,
@@ -159,20 +221,38 @@ void TestIcmpService::statusTable() {
     QVERIFY(clock.elapsed() < timeout + 1000);
 }
 
-// Don't fragment over the link of MTU 1000: the router reports the MTU, after
-// which the kernel refuses the send itself; without the flag it fragments.
+void TestIcmpService::packetTooBig_data() {
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("router");
+    QTest::addColumn<int>("mtu");
+    // IPv4 reports carry no MTU in the record; IPv6 ones do, and a refused
+    // send gives the path's.
+    QTest::newRow("ipv4") << "203.0.113.1"
+                          << "192.0.2.2" << 0;
+    QTest::newRow("ipv6") << "2001:db8:116::1"
+                          << "2001:db8:1::2" << 1280;
+}
+
+// Don't fragment over the link of MTU 1280: the router reports the MTU, after
+// which the kernel refuses the send itself; without the flag the request
+// goes (in fragments) and is answered.
 void TestIcmpService::packetTooBig() {
+    QFETCH(QString, destination);
+    QFETCH(QString, router);
+    QFETCH(int, mtu);
     TICMP icmp;
-    icmp.SetAddress(QStringLiteral("203.0.113.1"));
+    icmp.SetAddress(destination);
     icmp.SetSize(1400);
     icmp.SetTimeout(Answering);
     icmp.SetFlags(QVX_ICMP_FLAG_DF);
     QCOMPARE(icmp.Ping(), 0);
     QCOMPARE(icmp.LastError(), 11009);
-    QCOMPARE(ReplyAddress(icmp), QStringLiteral("192.0.2.2"));
+    QCOMPARE(ReplyAddress(icmp), router);
+    QCOMPARE(int(icmp.Answer().Mtu), mtu);
     QCOMPARE(icmp.Ping(), 0);
     QCOMPARE(icmp.LastError(), 11009);
-    QCOMPARE(ReplyAddress(icmp), QStringLiteral("0.0.0.0")); // refused locally
+    QCOMPARE(ReplyAddress(icmp), QString()); // refused locally
+    QCOMPARE(int(icmp.Answer().Mtu), mtu);
     QCOMPARE(icmp.GetErrorString(), QStringLiteral("Packet too big"));
     icmp.SetSize(900);
     QCOMPARE(icmp.Ping(), 1);
@@ -180,6 +260,7 @@ void TestIcmpService::packetTooBig() {
     icmp.SetFlags(0);
     QCOMPARE(icmp.Ping(), 1);
     QCOMPARE(icmp.LastError(), 0);
+    QCOMPARE(icmp.ReplyData(), EchoData(1400, TICMP::EchoText));
 }
 
 void TestIcmpService::echoData_data() {
@@ -202,40 +283,62 @@ void TestIcmpService::echoData() {
     QTEST(icmp.ReplyData(), "data");
 }
 
-// The last error is the status of this call, never one left from before.
+void TestIcmpService::lastErrorIsThisCalls_data() {
+    QTest::addColumn<QStringList>("destinations");
+    QTest::addColumn<QList<int>>("statuses");
+    const QList<int> statuses{11010, 0, 11003, 0};
+    QTest::newRow("ipv4") << QStringList{"203.0.113.4", "203.0.113.1", "203.0.113.2", "203.0.113.1"}
+                          << statuses;
+    QTest::newRow("ipv6") << QStringList{"2001:db8:113::4", "2001:db8:113::1", "2001:db8:113::2",
+                                         "2001:db8:113::1"}
+                          << statuses;
+    QTest::newRow("mixed") << QStringList{"2001:db8:113::4", "203.0.113.1", "2001:db8:113::2", "203.0.113.1"}
+                           << statuses;
+}
+
+// The last error is the status of this call, never one left from before,
+// whatever family the call before was.
 void TestIcmpService::lastErrorIsThisCalls() {
+    QFETCH(QStringList, destinations);
+    QFETCH(QList<int>, statuses);
     TICMP icmp;
     icmp.SetTimeout(Silent);
-    const struct {
-        const char *Destination;
-        int Status;
-    } steps[] = {{"203.0.113.4", 11010}, {"203.0.113.1", 0}, {"203.0.113.2", 11003}, {"203.0.113.1", 0}};
-    for (const auto &step : steps) {
-        icmp.SetAddress(QString::fromLatin1(step.Destination));
+    for (int i = 0; i < destinations.size(); ++i) {
+        icmp.SetAddress(destinations[i]);
         icmp.Ping();
-        QCOMPARE(icmp.LastError(), step.Status);
+        QCOMPARE(icmp.LastError(), statuses[i]);
     }
     QCOMPARE(icmp.GetErrorString(), QStringLiteral("No error"));
+}
+
+void TestIcmpService::lateReplyNeverTaken_data() {
+    AddFamilies("203.0.113.129", "2001:db8:113::129");
 }
 
 // The responder answers the first request 400 ms late: that reply reaches us
 // while the next request waits, and must not be taken for its reply.
 void TestIcmpService::lateReplyNeverTaken() {
+    QFETCH(QString, destination);
     TICMP icmp;
-    icmp.SetAddress(QStringLiteral("203.0.113.129"));
+    icmp.SetAddress(destination);
     icmp.SetTimeout(150);
     QCOMPARE(icmp.Ping(), 0);
     QCOMPARE(icmp.LastError(), 11010);
     icmp.SetTimeout(800);
     QCOMPARE(icmp.Ping(), 0);
     QCOMPARE(icmp.LastError(), 11010);
-    QCOMPARE(ReplyAddress(icmp), QStringLiteral("0.0.0.0"));
+    QCOMPARE(ReplyAddress(icmp), QString());
+}
+
+void TestIcmpService::duplicateReply_data() {
+    AddFamilies("203.0.113.130", "2001:db8:113::130");
 }
 
 // Every request answered twice: the extra copy is not the next request's reply.
 void TestIcmpService::duplicateReply() {
+    QFETCH(QString, destination);
     TICMP icmp;
-    icmp.SetAddress(QStringLiteral("203.0.113.130"));
+    icmp.SetAddress(destination);
     icmp.SetTimeout(Answering);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(icmp.Ping(), 1);
@@ -247,6 +350,8 @@ void TestIcmpService::foreignReplyIgnored_data() {
     QTest::addColumn<QString>("destination");
     QTest::newRow("from-another-address") << QStringLiteral("203.0.113.131");
     QTest::newRow("corrupted-checksum") << QStringLiteral("203.0.113.137");
+    QTest::newRow("v6-from-another-address") << QStringLiteral("2001:db8:113::131");
+    QTest::newRow("v6-corrupted-checksum") << QStringLiteral("2001:db8:113::137");
 }
 
 // A reply that is not the target's own, intact reply counts as nothing back.
@@ -257,6 +362,54 @@ void TestIcmpService::foreignReplyIgnored() {
     icmp.SetTimeout(Silent);
     QCOMPARE(icmp.Ping(), 0);
     QCOMPARE(icmp.LastError(), 11010);
+}
+
+void TestIcmpService::hostFamily_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("address"); // empty: does not resolve
+    const int any = int(TAddressFamily::Any), v4 = int(TAddressFamily::IPv4), v6 = int(TAddressFamily::IPv6);
+    // clang-format off
+    QTest::newRow("name-both-any")      << "b.qvx.test"           << any << "203.0.113.1";
+    QTest::newRow("name-both-ipv6")     << "b.qvx.test"           << v6  << "2001:db8:113::1";
+    QTest::newRow("name-both-ipv4")     << "b.qvx.test"           << v4  << "203.0.113.1";
+    QTest::newRow("name-ipv6-only")     << "b6.qvx.test"          << any << "2001:db8:116::1";
+    QTest::newRow("name-ipv6-only-v4")  << "b6.qvx.test"          << v4  << "";
+    QTest::newRow("literal-brackets")   << "[2001:db8:113::1]"    << any << "2001:db8:113::1";
+    QTest::newRow("literal-long-form")  << "2001:DB8:113:0:0::1"  << any << "2001:db8:113::1";
+    QTest::newRow("literal-ipv6-as-v4") << "2001:db8:113::1"      << v4  << "";
+    QTest::newRow("literal-ipv4-as-v6") << "203.0.113.1"          << v6  << "";
+    QTest::newRow("literal-no-scope")   << "fe80::2"              << any << "fe80::2";
+    // clang-format on
+}
+
+// A host text of either family, and a family asked for: what is pinged, in
+// RFC 5952 text; a host of the other family does not resolve.
+void TestIcmpService::hostFamily() {
+    QFETCH(QString, host);
+    QFETCH(int, family);
+    QFETCH(QString, address);
+    TICMP icmp;
+    icmp.SetFamily(TAddressFamily(family));
+    icmp.SetAddress(host);
+    icmp.SetTimeout(Answering);
+    const int replies = icmp.Ping();
+    if (address.isEmpty()) {
+        QCOMPARE(replies, 0);
+        QCOMPARE(icmp.LastError(), 11018);
+        QVERIFY(!icmp.AddressResolved());
+        return;
+    }
+    QCOMPARE(icmp.HostIP(), address);
+    QCOMPARE(icmp.IPv6(), address.contains(QLatin1Char(':')));
+    if (address == QLatin1String("fe80::2")) {
+        // A link-local address without its link: the service refuses it.
+        QCOMPARE(replies, 0);
+        QCOMPARE(icmp.LastError(), 11018);
+        return;
+    }
+    QCOMPARE(replies, 1);
+    QCOMPARE(icmp.Answer().From, address);
 }
 
 // A name that does not resolve: two display texts, then "Bad Destination".
@@ -283,9 +436,9 @@ void TestIcmpService::unresolvableName() {
 void TestIcmpService::sameAddressResolvedOnce() {
     TICMP icmp;
     int lookups = 0;
-    icmp.SetResolver([&](const QString &name, quint32 *address, QString *official) {
+    icmp.SetResolver([&](const QString &name, TAddressFamily, TSocketAddress *address, QString *official) {
         ++lookups;
-        ParseDottedAddress(QStringLiteral("203.0.113.1"), address);
+        ParseLiteral(QStringLiteral("203.0.113.1"), address);
         *official = name + QStringLiteral(".official");
         return 0;
     });
@@ -372,6 +525,50 @@ void TestIcmpService::serviceRefusals() {
     QCOMPARE(library.SendEcho(handle, destination, data.constData(), 56, nullptr, reply.data(), 100, 1000),
              0u);
     QCOMPARE(errno, 11011);
+}
+
+// The IPv6 entry points refuse what they cannot do, with a status, never a
+// crash; a handle of one family is refused by the other family's send.
+void TestIcmpService::serviceRefusals6() {
+    TIcmpLibrary library;
+    QvxIcmpHandle v6 = library.CreateFile6();
+    QvxIcmpHandle v4 = library.CreateFile();
+    QVERIFY(v6 != QVX_ICMP_INVALID_HANDLE && v4 != QVX_ICMP_INVALID_HANDLE);
+    TSocketAddress target;
+    QVERIFY(ParseLiteral(QStringLiteral("2001:db8:113::1"), &target));
+    const auto *to = reinterpret_cast<const sockaddr_in6 *>(target.Raw());
+    const QByteArray data(56, 'x');
+    QByteArray reply(200, '\0');
+    QvxIcmp6EchoReply record{};
+    const auto send6 = [&](QvxIcmpHandle handle, const sockaddr_in6 *destination, quint32 room,
+                           const QvxIcmpOptions *options = nullptr) {
+        const quint32 replies = library.SendEcho6(handle, nullptr, destination, data.constData(), 56, options,
+                                                  reply.data(), room, 1000);
+        const int status = errno;
+        memcpy(&record, reply.constData(), sizeof record);
+        return std::make_pair(replies, status);
+    };
+    QCOMPARE(send6(v6, to, 200), std::make_pair(1u, 0));
+    QCOMPARE(int(record.Type), 129);
+    QCOMPARE(send6(v6, to, 43).second, 11001);  // not even the record
+    QCOMPARE(send6(v6, to, 60).second, 11001);  // the record, not the data
+    QCOMPARE(send6(v4, to, 200).second, 11011); // an IPv4 handle
+    QCOMPARE(send6(v6, nullptr, 200).second, 11011);
+    QvxIcmpOptions options{64, 0, 0, 4, 0};
+    QCOMPARE(send6(v6, to, 200, &options).second, 11007);
+    TSocketAddress linkLocal, mapped;
+    QVERIFY(ParseLiteral(QStringLiteral("fe80::2"), &linkLocal));
+    QVERIFY(ParseLiteral(QStringLiteral("::ffff:203.0.113.1"), &mapped));
+    QCOMPARE(send6(v6, reinterpret_cast<const sockaddr_in6 *>(linkLocal.Raw()), 200).second, 11018);
+    QCOMPARE(send6(v6, reinterpret_cast<const sockaddr_in6 *>(mapped.Raw()), 200).second, 11018);
+    // The IPv4 send refuses the IPv6 handle.
+    quint32 destination = 0;
+    ParseDottedAddress(QStringLiteral("203.0.113.1"), &destination);
+    QCOMPARE(library.SendEcho(v6, destination, data.constData(), 56, nullptr, reply.data(), 200, 1000), 0u);
+    QCOMPARE(errno, 11011);
+    QCOMPARE(library.CloseHandle(v6), 1);
+    QCOMPARE(library.CloseHandle(v4), 1);
+    QCOMPARE(send6(v6, to, 200).second, 11011); // closed
 }
 
 QTEST_GUILESS_MAIN(TestIcmpService)

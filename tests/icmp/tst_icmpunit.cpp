@@ -4,6 +4,7 @@
 #include "icmp/IcmpInput.h"
 #include "icmp/PingStatistics.h"
 #include "icmp/RoundTripStatistics.h"
+#include "platform/icmp/Icmp6Packet.h"
 #include "platform/icmp/IcmpPacket.h"
 
 #include <QtTest>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void dottedAddress();
     void inboundPacket_data();
     void inboundPacket();
+    void inboundMessage6_data();
+    void inboundMessage6();
 };
 
 void TestIcmpUnit::errorString_data() {
@@ -359,6 +362,78 @@ void TestIcmpUnit::inboundPacket() {
         QCOMPARE(in.From, 0xC0000202u);
         QCOMPARE(in.Type, quint8(11));
         QCOMPARE(in.QuotedDestination, 0xCB007101u);
+    }
+}
+
+void TestIcmpUnit::inboundMessage6_data() {
+    // What an ICMPv6 socket hands the service: the message alone (RFC 4443),
+    // its checksum already checked by the kernel.
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<quint32>("parameter");
+    const int other = int(TInboundKind::Other), reply = int(TInboundKind::EchoReply),
+              report = int(TInboundKind::Report);
+    // type 129 | code | sum | id 1234 | seq 0002 | data
+    const QByteArray replyMessage = QByteArray::fromHex("81 00 0000 1234 0002 51766978");
+    // The quoted request's IPv6 header (RFC 8200 3): version 6, payload 16,
+    // next header (filled per row), hop limit 1, 2001:db8:1::1 -> 2001:db8:113::1.
+    const auto quoted = [](const char *next, const char *extension) -> QByteArray {
+        return QByteArray::fromHex("60000000 0010") + QByteArray::fromHex(next) +
+               QByteArray::fromHex("01 20010db8000100000000000000000001 20010db8011300000000000000000001") +
+               QByteArray::fromHex(extension) + QByteArray::fromHex("80 00 0000 1234 0002 51766978");
+    };
+    const QByteArray exceeded = QByteArray::fromHex("03 00 0000 00000000") + quoted("3a", "");
+    const QByteArray tooBig = QByteArray::fromHex("02 00 0000 00000500") + quoted("3a", "");
+    // A fragment header (44): next 58, offset 0 with more fragments, identification.
+    const QByteArray firstFragment =
+        QByteArray::fromHex("03 00 0000 00000000") + quoted("2c", "3a 00 0001 00000007");
+    const QByteArray laterFragment =
+        QByteArray::fromHex("03 00 0000 00000000") + quoted("2c", "3a 00 00a9 00000007");
+    // Hop-by-hop options (0): next 58, length 0 (8 bytes), a PadN option.
+    const QByteArray hopByHop =
+        QByteArray::fromHex("01 03 0000 00000000") + quoted("00", "3a 00 0104 00000000");
+    QByteArray quotesReply = exceeded;
+    quotesReply[48] = char(0x81); // the quoted message is an echo reply, not a request of ours
+    QByteArray notIpv6 = exceeded;
+    notIpv6[8] = 0x45;
+    // clang-format off
+    QTest::newRow("reply")                 << replyMessage          << reply  << 129 << 0u;
+    QTest::newRow("report-hops-exceeded")  << exceeded              << report << 3   << 0u;
+    QTest::newRow("report-too-big")        << tooBig                << report << 2   << 1280u;
+    QTest::newRow("report-first-fragment") << firstFragment         << report << 3   << 0u;
+    QTest::newRow("report-hop-by-hop")     << hopByHop              << report << 1   << 0u;
+    QTest::newRow("later-fragment")        << laterFragment         << other  << 0   << 0u;
+    QTest::newRow("report-quotes-reply")   << quotesReply           << other  << 0   << 0u;
+    QTest::newRow("report-quote-not-ipv6") << notIpv6               << other  << 0   << 0u;
+    QTest::newRow("report-quote-cut")      << exceeded.left(52)     << other  << 0   << 0u;
+    QTest::newRow("reply-cut")             << replyMessage.left(7)  << other  << 0   << 0u;
+    QTest::newRow("echo-request")          << QByteArray::fromHex("80 00 0000 1234 0002") << other << 0 << 0u;
+    QTest::newRow("neighbour-solicit")     << QByteArray::fromHex("87 00 0000 00000000 20010db8000100000000000000000001") << other << 0 << 0u;
+    QTest::newRow("empty")                 << QByteArray()          << other  << 0   << 0u;
+    // clang-format on
+}
+
+// Replies and reports about our requests, extension headers in the quote
+// walked; short, malformed or foreign messages are ignored.
+void TestIcmpUnit::inboundMessage6() {
+    QFETCH(QByteArray, message);
+    QFETCH(int, kind);
+    const auto in = qvx::icmp::ParseIcmp6Message(reinterpret_cast<const quint8 *>(message.constData()),
+                                                 size_t(message.size()));
+    QCOMPARE(int(in.Kind), kind);
+    if (kind == int(TInboundKind::Other))
+        return;
+    QTEST(int(in.Type), "type");
+    QTEST(in.Parameter, "parameter");
+    QCOMPARE(in.Id, quint16(0x1234));
+    QCOMPARE(in.Seq, quint16(2));
+    if (kind == int(TInboundKind::EchoReply)) {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(in.Data), qsizetype(in.DataSize)),
+                 QByteArray("Qvix"));
+    } else {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(in.QuotedDestination), 16),
+                 QByteArray::fromHex("20010db8011300000000000000000001"));
     }
 }
 

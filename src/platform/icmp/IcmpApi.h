@@ -9,6 +9,7 @@
 // a reply, 8 for the option information) on every word size: where a field
 // pointed at memory it is a 32-bit offset from the start of the reply buffer.
 
+#include <netinet/in.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -88,10 +89,58 @@ QVX_ICMP_EXPORT uint32_t IcmpSendEcho(QvxIcmpHandle handle, uint32_t destination
                                       uint16_t requestSize, const QvxIcmpOptions *requestOptions,
                                       void *replyBuffer, uint32_t replySize, uint32_t timeoutMs);
 
+// IPv6: entry points of our own beside the three above, which stay IPv4 only.
+// A handle from QvxIcmp6CreateFile is closed by IcmpCloseHandle like any
+// other; each family's send refuses the other family's handle (11011).
+
+// The record at the start of the reply buffer of an IPv6 echo; the echoed
+// data follows it. Its status is one of the codes above: ICMPv6 reports are
+// read into the same statuses as their ICMP counterparts (IcmpStatus.cpp).
+typedef struct QvxIcmp6EchoReply {
+    uint8_t Address[16];    // who answered or reported, network byte order; all zero when nobody did
+    uint32_t ScopeId;       // the interface of a link-local Address, else 0
+    uint32_t Status;        // one of the status codes above
+    uint32_t RoundTripTime; // milliseconds from the request to the reply or report
+    uint16_t Micros;        // the microseconds beyond RoundTripTime (0-999)
+    uint16_t DataSize;      // bytes of echoed data; 0 unless the target replied
+    uint32_t Data;          // offset of the echoed data in the reply buffer
+    uint32_t Mtu;           // packet too big: the MTU the router reported, or the path's when the
+                            // send itself was refused; else 0
+    uint8_t Type;           // ICMPv6 type of what came back (129 the reply, 1-4 a report), 0 when nothing did
+    uint8_t Code;           // and its code
+    uint8_t HopLimit;       // of the reply, 0 when unknown
+    uint8_t TrafficClass;   // of the reply
+} QvxIcmp6EchoReply;
+
+// The largest echo payload an IPv6 packet carries without a jumbogram
+// (65535 bytes of payload - 8 of the ICMPv6 header).
+#define QVX_ICMP6_MAX_DATA 65527
+
+// Opens an ICMPv6 echo socket, as IcmpCreateFile opens an ICMP one: the
+// datagram kind where net.ipv4.ping_group_range admits one of the caller's
+// groups (that setting governs both families), else a raw one (CAP_NET_RAW).
+QVX_ICMP_EXPORT QvxIcmpHandle QvxIcmp6CreateFile(void);
+
+// IcmpSendEcho for IPv6. `destination` may carry a scope (sin6_scope_id, an
+// interface number), which a link-local address needs; `source`, when not
+// null, is the address of ours the request goes from (its port and flow are
+// ignored). The option information gives the hop limit (Ttl, 0: the
+// system's), the traffic class (Tos) and, with QVX_ICMP_FLAG_DF, forbids
+// fragmenting the request (IPV6_DONTFRAG). Only the destination's reply to
+// this request counts, or a report that quotes this request; reports come
+// from the error queue (IPV6_RECVERR) or, on the raw path, as packets.
+QVX_ICMP_EXPORT uint32_t QvxIcmp6SendEcho(QvxIcmpHandle handle, const struct sockaddr_in6 *source,
+                                          const struct sockaddr_in6 *destination, const void *requestData,
+                                          uint16_t requestSize, const QvxIcmpOptions *requestOptions,
+                                          void *replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+
 typedef QvxIcmpHandle (*QvxIcmpCreateFileFn)(void);
 typedef int (*QvxIcmpCloseHandleFn)(QvxIcmpHandle);
 typedef uint32_t (*QvxIcmpSendEchoFn)(QvxIcmpHandle, uint32_t, const void *, uint16_t, const QvxIcmpOptions *,
                                       void *, uint32_t, uint32_t);
+typedef uint32_t (*QvxIcmp6SendEchoFn)(QvxIcmpHandle, const struct sockaddr_in6 *,
+                                       const struct sockaddr_in6 *, const void *, uint16_t,
+                                       const QvxIcmpOptions *, void *, uint32_t, uint32_t);
 
 #ifdef __cplusplus
 }
@@ -99,4 +148,5 @@ typedef uint32_t (*QvxIcmpSendEchoFn)(QvxIcmpHandle, uint32_t, const void *, uin
 static_assert(sizeof(QvxIcmpOptions) == 8, "the option information is 8 bytes");
 static_assert(sizeof(QvxIcmpEchoReply) == 28, "the reply record is 28 bytes");
 static_assert(offsetof(QvxIcmpEchoReply, Options) == 20, "the reply's options follow its data offset");
+static_assert(sizeof(QvxIcmp6EchoReply) == 44, "the IPv6 reply record is 44 bytes");
 #endif

@@ -1,30 +1,24 @@
 #pragma once
 
+#include "EchoSocketCore.h"
 #include "IcmpApi.h"
 #include "IcmpPacket.h"
 
-#include <chrono>
 #include <cstdint>
-#include <vector>
 
 namespace qvx::icmp {
 
-// One ICMP socket that sends echo requests and waits for their answers, one
-// request at a time. The datagram kind ("ping socket") needs a group inside
-// net.ipv4.ping_group_range; the kernel gives it an identifier of its own,
-// delivers it only replies with that identifier, and queues reports about its
-// requests on the error queue (IP_RECVERR). The raw kind needs CAP_NET_RAW and
-// sees every ICMP packet of the host, so it matches identifier, sequence and
-// addresses itself.
-class TIcmpEchoSocket final {
+// One IPv4 ICMP socket that sends echo requests and waits for their answers,
+// one request at a time. The datagram kind ("ping socket") needs a group
+// inside net.ipv4.ping_group_range; the kernel gives it an identifier of its
+// own, delivers it only replies with that identifier, and queues reports about
+// its requests on the error queue (IP_RECVERR). The raw kind needs CAP_NET_RAW
+// and sees every ICMP packet of the host, so it matches identifier, sequence
+// and addresses itself.
+class TIcmpEchoSocket final : public TEchoSocketCore {
 public:
     // Null when neither kind can be opened; `error` is then the errno to report.
     static TIcmpEchoSocket *Open(int &error);
-    ~TIcmpEchoSocket();
-    TIcmpEchoSocket(const TIcmpEchoSocket &) = delete;
-    TIcmpEchoSocket &operator=(const TIcmpEchoSocket &) = delete;
-
-    bool Raw() const { return m_raw; }
 
     // Sends one echo request and fills `record` (and the echoed data after it
     // in `reply`); returns 1 for the destination's reply to this request.
@@ -33,14 +27,9 @@ public:
                            std::uint32_t timeoutMs, QvxIcmpEchoReply &record);
 
 private:
-    using TClock = std::chrono::steady_clock;
+    explicit TIcmpEchoSocket(const TOpened &opened) : TEchoSocketCore(AF_INET, opened) {}
 
-    TIcmpEchoSocket(int fd, bool raw, std::uint16_t id);
-
-    bool ApplyOptions(const QvxIcmpOptions *options);
-    // Reads and drops what is waiting: answers to earlier requests are never
-    // taken for the next one.
-    void Drain();
+    bool ApplyOptions(const QvxIcmpOptions *options) override;
     // What a wake-up brought: true once this request's answer was found.
     bool ReadErrorQueue(std::uint16_t seq, QvxIcmpEchoReply &record);
     bool ReadPackets(std::uint32_t destination, std::uint16_t seq, std::uint8_t *reply,
@@ -51,15 +40,9 @@ private:
     // The time since the request went, in the record's milliseconds and microseconds.
     void StampTime(QvxIcmpEchoReply &record) const;
 
-    int m_fd;
-    bool m_raw;
-    std::uint16_t m_id;
-    std::uint16_t m_seq = 0;
     int m_ttl = -2; // what the socket was last given (-2: nothing yet)
     int m_tos = -2;
     int m_pmtu = -2;
-    TClock::time_point m_sent;
-    std::vector<std::uint8_t> m_buffer;
 };
 
 } // namespace qvx::icmp

@@ -11,7 +11,6 @@ constexpr std::uint8_t IcmpProtocol = 1;
 constexpr std::uint8_t TypeEchoReply = 0;
 constexpr std::uint8_t TypeUnreachable = 3;
 constexpr std::uint8_t TypeSourceQuench = 4;
-constexpr std::uint8_t TypeEchoRequest = 8;
 constexpr std::uint8_t TypeTimeExceeded = 11;
 constexpr std::uint8_t TypeParameterProblem = 12;
 constexpr std::size_t EchoHeaderSize = 8;
@@ -79,7 +78,7 @@ TInbound ReadIcmpBody(TByteCursor &c, std::uint8_t type, std::uint8_t code, std:
     if (!c.Skip(4) || !ReadIpHeader(c, quoted) || quoted.Protocol != IcmpProtocol || !c.U8(quotedType) ||
         !c.U8(quotedCode) || !c.U16(quotedChecksum) || !c.U16(in.Id) || !c.U16(in.Seq))
         return in;
-    if (quotedType != TypeEchoRequest)
+    if (quotedType != EchoRequestType)
         return in;
     in.QuotedDestination = quoted.Destination;
     in.Kind = TInboundKind::Report;
@@ -100,10 +99,10 @@ std::uint16_t Checksum(const std::uint8_t *data, std::size_t size) {
     return std::uint16_t(~sum);
 }
 
-std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t id, std::uint16_t seq, const void *data,
-                                           std::size_t size) {
+std::vector<std::uint8_t> BuildEchoHeader(std::uint8_t type, std::uint16_t id, std::uint16_t seq,
+                                          const void *data, std::size_t size) {
     std::vector<std::uint8_t> packet(EchoHeaderSize + size);
-    packet[0] = TypeEchoRequest;
+    packet[0] = type;
     packet[1] = 0; // code
     packet[4] = std::uint8_t(id >> 8);
     packet[5] = std::uint8_t(id);
@@ -111,6 +110,12 @@ std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t id, std::uint16_t seq, 
     packet[7] = std::uint8_t(seq);
     if (size)
         std::memcpy(packet.data() + EchoHeaderSize, data, size);
+    return packet;
+}
+
+std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t id, std::uint16_t seq, const void *data,
+                                           std::size_t size) {
+    std::vector<std::uint8_t> packet = BuildEchoHeader(EchoRequestType, id, seq, data, size);
     const std::uint16_t sum = Checksum(packet.data(), packet.size());
     packet[2] = std::uint8_t(sum >> 8);
     packet[3] = std::uint8_t(sum);
@@ -147,11 +152,12 @@ TInbound ParseEchoDatagram(const std::uint8_t *message, std::size_t size, std::u
     return ReadIcmpBody(c, type, code, from);
 }
 
-bool ParseQuotedEcho(const std::uint8_t *payload, std::size_t size, std::uint16_t &id, std::uint16_t &seq) {
+bool ParseQuotedEcho(const std::uint8_t *payload, std::size_t size, std::uint8_t requestType,
+                     std::uint16_t &id, std::uint16_t &seq) {
     TByteCursor c(payload, size);
     std::uint8_t type = 0, code = 0;
     std::uint16_t checksum = 0;
-    return c.U8(type) && c.U8(code) && c.U16(checksum) && c.U16(id) && c.U16(seq) && type == TypeEchoRequest;
+    return c.U8(type) && c.U8(code) && c.U16(checksum) && c.U16(id) && c.U16(seq) && type == requestType;
 }
 
 } // namespace qvx::icmp

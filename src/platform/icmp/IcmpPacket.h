@@ -34,6 +34,9 @@ struct TInbound {
 // The Internet checksum (RFC 1071) of `size` bytes.
 std::uint16_t Checksum(const std::uint8_t *data, std::size_t size);
 
+// An echo message of `type` without its checksum (ICMPv6 leaves it to the kernel).
+std::vector<std::uint8_t> BuildEchoHeader(std::uint8_t type, std::uint16_t id, std::uint16_t seq,
+                                          const void *data, std::size_t size);
 // An echo request (type 8) with its checksum filled in.
 std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t id, std::uint16_t seq, const void *data,
                                            std::size_t size);
@@ -45,7 +48,13 @@ TInbound ParseRawPacket(const std::uint8_t *packet, std::size_t size);
 // sender's address (host byte order) from the socket.
 TInbound ParseEchoDatagram(const std::uint8_t *message, std::size_t size, std::uint32_t from);
 
-// The echo request header that the kernel quotes with an error-queue report.
-bool ParseQuotedEcho(const std::uint8_t *payload, std::size_t size, std::uint16_t &id, std::uint16_t &seq);
+// The type of an echo request: 8 in ICMP (RFC 792), 128 in ICMPv6 (RFC 4443 4.1).
+inline constexpr std::uint8_t EchoRequestType = 8;
+inline constexpr std::uint8_t Echo6RequestType = 128;
+
+// The echo request header (of `requestType`) that the kernel quotes with an
+// error-queue report.
+bool ParseQuotedEcho(const std::uint8_t *payload, std::size_t size, std::uint8_t requestType,
+                     std::uint16_t &id, std::uint16_t &seq);
 
 } // namespace qvx::icmp

@@ -3,6 +3,7 @@
 #include "IcmpApi.h"
 
 #include <cerrno>
+#include <iterator>
 
 namespace qvx::icmp {
 namespace {
@@ -29,13 +30,40 @@ constexpr TReportRow ReportTable[] = {
     {12, AnyCode, QVX_ICMP_PARAMETER_PROBLEM},    // parameter problem
 };
 
+// ICMPv6 types and codes (RFC 4443 3, RFC 4443 3.1 for the unreachable
+// codes, RFC 7112 for code 8), in the same statuses as their ICMP
+// counterparts; the first row that matches wins.
+constexpr TReportRow Report6Table[] = {
+    {1, 0, QVX_ICMP_DEST_NET_UNREACHABLE},        // no route to destination
+    {1, 1, QVX_ICMP_DEST_HOST_UNREACHABLE},       // administratively prohibited (as ICMP's 13)
+    {1, 2, QVX_ICMP_DEST_HOST_UNREACHABLE},       // beyond scope of source address
+    {1, 3, QVX_ICMP_DEST_HOST_UNREACHABLE},       // address unreachable
+    {1, 4, QVX_ICMP_DEST_PORT_UNREACHABLE},       // port unreachable
+    {1, 5, QVX_ICMP_DEST_HOST_UNREACHABLE},       // source address failed ingress/egress policy
+    {1, 6, QVX_ICMP_DEST_NET_UNREACHABLE},        // reject route to destination
+    {1, AnyCode, QVX_ICMP_DEST_HOST_UNREACHABLE}, // source routing header, headers too long, ...
+    {2, AnyCode, QVX_ICMP_PACKET_TOO_BIG},        // packet too big (its MTU beside)
+    {3, 0, QVX_ICMP_TTL_EXPIRED_TRANSIT},         // hop limit exceeded in transit
+    {3, 1, QVX_ICMP_TTL_EXPIRED_REASSEMBLY},      // fragment reassembly time exceeded
+    {4, 1, QVX_ICMP_DEST_PROT_UNREACHABLE},       // unrecognized next header: the target speaks no ICMPv6
+    {4, AnyCode, QVX_ICMP_PARAMETER_PROBLEM},     // erroneous header field, unrecognized option, ...
+};
+
+std::uint32_t FromTable(const TReportRow *begin, const TReportRow *end, int type, int code) {
+    for (const TReportRow *row = begin; row != end; ++row)
+        if (row->Type == type && (row->Code == AnyCode || row->Code == code))
+            return row->Status;
+    return QVX_ICMP_GENERAL_FAILURE;
+}
+
 } // namespace
 
 std::uint32_t StatusFromReport(int type, int code) {
-    for (const TReportRow &row : ReportTable)
-        if (row.Type == type && (row.Code == AnyCode || row.Code == code))
-            return row.Status;
-    return QVX_ICMP_GENERAL_FAILURE;
+    return FromTable(std::begin(ReportTable), std::end(ReportTable), type, code);
+}
+
+std::uint32_t StatusFromReport6(int type, int code) {
+    return FromTable(std::begin(Report6Table), std::end(Report6Table), type, code);
 }
 
 std::uint32_t StatusFromSendError(int err) {
