@@ -174,7 +174,7 @@ int ReadTargets(const QStringList &targets, std::vector<TIPScanBlock> *blocks, Q
         }
         if (kind == TTargetKind::Name) {
             QString address;
-            const TIcmpTarget found = ResolveIcmpHost(text.trimmed(), &address);
+            const TIcmpTarget found = ResolveIcmpHost(text.trimmed(), &address, TAddressFamily::IPv4);
             if (found == TIcmpTarget::Interrupted)
                 return ExitInterrupted;
             const std::optional<quint32> value = AddressNumber(address);

@@ -4,6 +4,7 @@
 #include "cli/Interrupt.h"
 #include "core/LogCategories.h"
 #include "icmp/EventWait.h"
+#include "icmp/IcmpAddress.h"
 #include "icmp/RoundTripStatistics.h"
 #include "net/Wsocket.h"
 
@@ -24,9 +25,8 @@ double ThreeDecimals(double microseconds) {
     return std::round(microseconds) / 1000.0;
 }
 
-} // namespace
-
-TIcmpTarget ResolveIcmpHost(const QString &host, QString *address, TAddressFamily family) {
+// Every address of `host` of `family`, in the system's order.
+TIcmpTarget LookUp(const QString &host, QStringList *addresses, TAddressFamily family) {
     TWSocket lookup;
     lookup.SetFamily(family);
     bool done = false;
@@ -52,8 +52,26 @@ TIcmpTarget ResolveIcmpHost(const QString &host, QString *address, TAddressFamil
         qCDebug(lcIcmp) << "lookup of" << host << "failed, error" << error;
         return TIcmpTarget::NotFound;
     }
-    *address = lookup.DnsResult();
+    *addresses = lookup.DnsResultList();
     return TIcmpTarget::Resolved;
+}
+
+} // namespace
+
+TIcmpTarget ResolveIcmpHost(const QString &host, QString *address, TAddressFamily family) {
+    QStringList addresses;
+    const TIcmpTarget found = LookUp(host, &addresses, family);
+    if (found == TIcmpTarget::Resolved)
+        *address = addresses.first();
+    return found;
+}
+
+TIcmpTarget ResolveEchoHost(const QString &host, QString *address, TAddressFamily family) {
+    QStringList addresses;
+    const TIcmpTarget found = LookUp(host, &addresses, family);
+    if (found == TIcmpTarget::Resolved)
+        *address = PreferIPv4(addresses);
+    return found;
 }
 
 QString HostNotFound(const QString &word, const QString &host) {

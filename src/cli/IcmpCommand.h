@@ -18,6 +18,11 @@ enum class TIcmpTarget { Resolved, NotFound, Interrupted };
 TIcmpTarget ResolveIcmpHost(const QString &host, QString *address,
                             TAddressFamily family = TAddressFamily::IPv4);
 
+// The same for the echo commands: with Any, a name's IPv4 address when it has
+// one (as they were always given), else its IPv6 one.
+TIcmpTarget ResolveEchoHost(const QString &host, QString *address,
+                            TAddressFamily family = TAddressFamily::Any);
+
 // "Host to Ping 'x' not found", "Host to trace 'x' not found": the tabs' words.
 QString HostNotFound(const QString &word, const QString &host);
 

@@ -89,7 +89,7 @@ int RunPing(const TParsedCommand &parsed) {
     QString refusal;
     const bool counted = parsed.IsSet("count");
     settings.NBofPingToDo = INT_MAX; // until Ctrl-C
-    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(host), &settings.PingSize, &refusal) ||
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
         (counted && !ReadIcmpNumber(parsed, "count", IcmpCountField, &settings.NBofPingToDo, &refusal)) ||
         !ReadIcmpNumber(parsed, "ttl", IcmpTtlField, &settings.TimeToLive, &refusal) ||
@@ -103,7 +103,7 @@ int RunPing(const TParsedCommand &parsed) {
     QString status;
     bool ran = false;
     bool notFound = false;
-    switch (ResolveIcmpHost(host, &address)) {
+    switch (ResolveEchoHost(host, &address)) {
     case TIcmpTarget::NotFound:
         status = HostNotFound(QStringLiteral("Ping"), host);
         notFound = true;
@@ -112,7 +112,7 @@ int RunPing(const TParsedCommand &parsed) {
         break;
     case TIcmpTarget::Resolved:
         settings.Host = address;
-        settings.UseDNSCache = true; // the address is dotted: the engine looks nothing up
+        settings.UseDNSCache = true; // an address: the engine looks nothing up
         ran = TPingSequence(printer, QLocale::c()).Run(settings, [] { return InterruptRequested(); });
         if (!ran)
             status = printer.StatusText(); // the engine could not be built

@@ -18,9 +18,28 @@
 namespace cli {
 namespace {
 
+// traceroute's mark for an ICMPv6 report that the destination is
+// unreachable (type 1, RFC 4443 3.1), by the meaning of its code.
+QString Unreachable6Mark(int code) {
+    switch (code) {
+    case 0:
+        return QStringLiteral("!N"); // no route to destination
+    case 1:
+        return QStringLiteral("!X"); // administratively prohibited
+    case 3:
+        return QStringLiteral("!H"); // address unreachable
+    default:
+        return QStringLiteral("!") + QString::number(code);
+    }
+}
+
 // traceroute's mark for a router's report that the destination is
-// unreachable (ICMP type 3, RFC 792 and RFC 1812 5.2.7.1); empty for others.
-QString UnreachableMark(int type, int code) {
+// unreachable (ICMP type 3, RFC 792 and RFC 1812 5.2.7.1; ICMPv6 type 1);
+// empty for others.
+QString UnreachableMark(const TTraceProbe &probe) {
+    const int type = probe.IcmpType, code = probe.IcmpCode;
+    if (probe.IPv6)
+        return type == 1 ? Unreachable6Mark(code) : QString();
     if (type != 3)
         return QString();
     switch (code) {
@@ -44,7 +63,7 @@ QString UnreachableMark(int type, int code) {
 // The mark of the first probe of the hop that brought a report of it.
 QString HopMark(const TTraceHop &hop) {
     for (const TTraceProbe &probe : hop.Probes)
-        if (const QString mark = UnreachableMark(probe.IcmpType, probe.IcmpCode); !mark.isEmpty())
+        if (const QString mark = UnreachableMark(probe); !mark.isEmpty())
             return mark;
     return QString();
 }
@@ -174,7 +193,7 @@ int RunTrace(const TParsedCommand &parsed) {
         return UsageError(QStringLiteral("you must enter a host"));
     TTraceSettings settings;
     QString refusal;
-    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(host), &settings.PingSize, &refusal) ||
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
         !ReadIcmpNumber(parsed, "max-hops", IcmpMaxHopsField, &settings.MaxNBofHOP, &refusal) ||
         !ReadIcmpNumber(parsed, "count", IcmpProbesField, &settings.ProbesPerHop, &refusal))
@@ -188,7 +207,7 @@ int RunTrace(const TParsedCommand &parsed) {
     QString status;
     bool reached = false;
     bool notFound = false;
-    switch (ResolveIcmpHost(host, &address)) {
+    switch (ResolveEchoHost(host, &address)) {
     case TIcmpTarget::NotFound:
         status = HostNotFound(QStringLiteral("trace"), host);
         notFound = true;
@@ -197,7 +216,7 @@ int RunTrace(const TParsedCommand &parsed) {
         break;
     case TIcmpTarget::Resolved: {
         settings.Host = address;
-        settings.UseDNSCache = true; // the address is dotted: the probes look nothing up
+        settings.UseDNSCache = true; // an address: the probes look nothing up
         TTraceRoute trace(printer);
         reached = trace.Run(settings, [] { return InterruptRequested(); });
         printer.FlushAll();

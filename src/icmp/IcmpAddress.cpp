@@ -22,3 +22,10 @@ QString DottedAddress(quint32 networkOrder) {
     inet_ntop(AF_INET, &addr, text, sizeof text);
     return QString::fromLatin1(text);
 }
+
+QString PreferIPv4(const QStringList &addresses) {
+    for (const QString &address : addresses)
+        if (!address.contains(QLatin1Char(':')))
+            return address;
+    return addresses.value(0);
+}

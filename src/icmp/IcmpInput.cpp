@@ -1,5 +1,7 @@
 #include "icmp/IcmpInput.h"
 
+#include "net/WsocketResolve.h"
+
 namespace {
 
 QString RangeMessage(const TIcmpField &field) {
@@ -28,4 +30,9 @@ std::optional<int> CheckIcmpNumber(const QString &text, const TIcmpField &field,
     if (!CheckIcmpRange(value, field, message))
         return std::nullopt;
     return int(value);
+}
+
+const TIcmpField &IcmpSizeFieldFor(const QString &host, TAddressFamily family) {
+    const bool ipv6 = family == TAddressFamily::IPv6 || HostText(host).contains(QLatin1Char(':'));
+    return ipv6 ? Icmp6SizeField : IcmpSizeField;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Wsocket.h"
+
 #include <QString>
 
 #include <climits>
@@ -16,6 +18,8 @@ struct TIcmpField {
 
 // The largest echo payload that IPv4 carries: 65535 - 20 (IP) - 8 (ICMP).
 inline constexpr TIcmpField IcmpSizeField{"Size (bytes)", 0, 65507};
+// And IPv6: 65535 bytes of payload - 8 (ICMPv6).
+inline constexpr TIcmpField Icmp6SizeField{"Size (bytes)", 0, 65527};
 inline constexpr TIcmpField IcmpTimeoutField{"Timeout (ms)", 1, INT_MAX};
 inline constexpr TIcmpField IcmpTtlField{"TTL", 1, 255};
 inline constexpr TIcmpField IcmpCountField{"Number of ping to do", 1, INT_MAX};
@@ -33,6 +37,10 @@ inline constexpr TIcmpField IPScanLookupsField{"Simultaneous DNS lookups", 0, 25
 inline constexpr TIcmpField PingTrackRepeatField{"Number of Repeat", 0, INT_MAX};
 inline constexpr TIcmpField PingTrackDelayField{"Delay to RePing (s)", 0, INT_MAX};
 inline constexpr TIcmpField PingTrackNotifyField{"If timeout X times", 0, INT_MAX};
+
+// The size field for echoes to `host`: IPv6's for an IPv6 address or when
+// IPv6 is asked for, else IPv4's (a name may resolve to an IPv4 address).
+const TIcmpField &IcmpSizeFieldFor(const QString &host, TAddressFamily family = TAddressFamily::Any);
 
 // The decimal number in `text` (blanks around it allowed) when it lies in the
 // field's range; otherwise nothing, and `message` names the field and range.

@@ -99,11 +99,24 @@ QString TPing::GetHostIP() const {
     return m_icmp->HostIP();
 }
 
+TIcmpAnswer TPing::GetAnswer() const {
+    return m_icmp->Answer();
+}
+
+void TPing::SetFamily(TAddressFamily family) {
+    m_icmp->SetFamily(family);
+    if (m_lookup)
+        m_lookup->SetFamily(family);
+}
+
+TAddressFamily TPing::GetFamily() const {
+    return m_icmp->Family();
+}
+
 void TPing::DnsLookup(const QString &host) {
     if (!m_lookup) {
         m_lookup = std::make_unique<TWSocket>();
-        // The echo engine speaks IPv4: a name gives it an IPv4 address.
-        m_lookup->SetFamily(TAddressFamily::IPv4);
+        m_lookup->SetFamily(m_icmp->Family());
         m_lookup->OnDnsLookupDone = [this](TWSocket *, int error) { LookupDone(error); };
     }
     m_dnsResult.clear();
@@ -128,7 +141,7 @@ void TPing::CancelDnsLookup() {
 void TPing::LookupDone(int error) {
     m_lookupPending = false;
     if (error == 0)
-        m_dnsResult = m_lookup->DnsResult();
+        m_dnsResult = PreferIPv4(m_lookup->DnsResultList());
     if (OnDnsLookupDone)
         OnDnsLookupDone(this, quint16(error));
 }

@@ -11,7 +11,8 @@ class TWSocket;
 
 // The ping component: owns one echo engine, exposes its settings, forwards its
 // notifications with the engine as second argument, and adds an asynchronous
-// name lookup. The lookup completes as an event of the thread that made the
+// name lookup, which gives a name's IPv4 address when it has one, else its
+// IPv6 one (or the family SetFamily asks for). The lookup completes as an event of the thread that made the
 // component, so that thread must serve its events (ServeEventsUntil) while it
 // waits for OnDnsLookupDone; a dotted address completes before DnsLookup
 // returns. Everything runs on that one thread.
@@ -47,6 +48,11 @@ public:
     QString GetErrorString() const;
     QString GetHostName() const;
     QString GetHostIP() const;
+    // What came back for the last echo, in either family.
+    TIcmpAnswer GetAnswer() const;
+    // The family of the host, in the lookup and the engine (Any by default).
+    void SetFamily(TAddressFamily family);
+    TAddressFamily GetFamily() const;
     TICMP *Engine() const { return m_icmp.get(); }
 
     // Starts a lookup of `host` (replacing a pending one silently); its result

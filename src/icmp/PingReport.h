@@ -15,12 +15,14 @@ inline constexpr int PingImageLost = 16;
 // One echo as numbers, for a reader that keeps its own account of the run.
 struct TPingEcho {
     qint64 Ordinal = 0;
-    QString Address; // the target's dotted address
-    QString From;    // who answered or reported ("" when nothing came back)
+    QString Address; // the target's address: dotted, or RFC 5952 text
+    bool IPv6 = false;
+    QString From; // who answered or reported ("" when nothing came back)
     bool Replied = false;
     quint32 RoundTripTime = 0; // ms
     qint64 RoundTripUs = 0;    // the same to the microsecond
-    // What came back: 0/0 a reply, else a report's ICMP type and code; -1 when nothing did.
+    // What came back: ICMP's 0/0 or ICMPv6's 129/0 a reply, else a report's
+    // type and code in its protocol; -1 when nothing did.
     int IcmpType = -1;
     int IcmpCode = -1;
     int DataSize = 0; // bytes of the reply's data

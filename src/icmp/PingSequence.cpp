@@ -1,10 +1,7 @@
 #include "icmp/PingSequence.h"
 
-#include "icmp/IcmpReplyDetail.h"
-
 #include "core/LogCategories.h"
 #include "icmp/EventWait.h"
-#include "icmp/IcmpAddress.h"
 #include "icmp/IcmpInput.h"
 #include "icmp/Ping.h"
 #include "icmp/PingStatistics.h"
@@ -16,7 +13,7 @@
 namespace {
 
 bool CheckSettings(const TPingSettings &s, QString *message) {
-    return CheckIcmpRange(s.PingSize, IcmpSizeField, message) &&
+    return CheckIcmpRange(s.PingSize, IcmpSizeFieldFor(s.Host, s.Family), message) &&
            CheckIcmpRange(s.PingTimeOut, IcmpTimeoutField, message) &&
            CheckIcmpRange(s.TimeToLive, IcmpTtlField, message) &&
            CheckIcmpRange(s.NBofPingToDo, IcmpCountField, message) &&
@@ -46,6 +43,7 @@ bool TPingSequence::Run(const TPingSettings &settings, const std::function<bool(
     ping->SetTimeout(settings.PingTimeOut);
     ping->SetTTL(settings.TimeToLive);
     ping->Setflags(settings.DoNotFragmentPaket ? QVX_ICMP_FLAG_DF : 0);
+    ping->SetFamily(settings.Family);
 
     QString address = settings.Host;
     if (!settings.UseDNSCache) {
@@ -99,18 +97,18 @@ bool TPingSequence::Run(const TPingSettings &settings, const std::function<bool(
 }
 
 void TPingSequence::ReportEcho(const TPing &ping, qint64 ordinal, int replies) {
-    const QvxIcmpEchoReply reply = ping.GetReply();
+    const TIcmpAnswer answer = ping.GetAnswer();
     TPingEcho echo;
     echo.Ordinal = ordinal;
     echo.Address = ping.GetHostIP();
-    echo.From = reply.Address != 0 ? DottedAddress(reply.Address) : QString();
+    echo.IPv6 = ping.Engine()->IPv6();
+    echo.From = answer.From;
     echo.Replied = replies > 0;
-    echo.RoundTripTime = reply.RoundTripTime;
-    echo.RoundTripUs = RoundTripMicroseconds(reply);
-    const TIcmpTypeCode kind = IcmpTypeCode(reply);
-    echo.IcmpType = kind.Type;
-    echo.IcmpCode = kind.Code;
-    echo.DataSize = reply.DataSize;
+    echo.RoundTripTime = answer.RoundTripTime;
+    echo.RoundTripUs = answer.RoundTripUs;
+    echo.IcmpType = answer.Type;
+    echo.IcmpCode = answer.Code;
+    echo.DataSize = answer.DataSize;
     echo.Ttl = ping.GetTTL();
     echo.Status = ping.GetErrorCode();
     echo.StatusText = ping.GetErrorString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/PingReport.h"
+#include "net/Wsocket.h"
 
 #include <QLocale>
 #include <QString>
@@ -20,9 +21,12 @@ struct TPingSettings {
     // Milliseconds from one echo's send to the next one's (the tab: 0, the
     // next echo goes as soon as the last one ended).
     int IntervalMs = 0;
-    // True: Host is already a dotted address from the DNS cache. False: the
-    // run looks Host up itself, on its own thread.
+    // True: Host is already an address (of either family) from the DNS
+    // cache. False: the run looks Host up itself, on its own thread.
     bool UseDNSCache = true;
+    // The family Host may resolve to (Any: a name's IPv4 address when it has
+    // one, else its IPv6 one); an address of the other family does not.
+    TAddressFamily Family = TAddressFamily::Any;
 };
 
 // A ping run: builds its ping component on the calling thread, resolves the

@@ -10,7 +10,7 @@ namespace {
 const QString NotFound = QStringLiteral("Not found");
 
 bool CheckSettings(const TPingTrackSettings &s, QString *message) {
-    return CheckIcmpRange(s.PingSize, IcmpSizeField, message) &&
+    return CheckIcmpRange(s.PingSize, IcmpSizeFieldFor(QString(), s.Family), message) &&
            CheckIcmpRange(s.PingTimeOut, IcmpTimeoutField, message) &&
            CheckIcmpRange(s.TimeToLive, IcmpTtlField, message);
 }
@@ -75,6 +75,7 @@ void TPingTrack::ProbeRow(TSimplePing &probe, int row) {
     request.PingTimeOut = m_settings.PingTimeOut;
     request.TimeToLive = m_settings.TimeToLive;
     request.DoNotFragmentPaket = m_settings.DoNotFragmentPaket;
+    request.Family = m_settings.Family;
     // The trace mode is the one that sends our own TTL.
     request.IsTracert = true;
     if (current.IPAddress.isEmpty())

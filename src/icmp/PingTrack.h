@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Wsocket.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +20,9 @@ struct TPingTrackSettings {
     qint64 WaitForRepeat = 60; // seconds
     // Consecutive timeouts between two notifications; 0: never notify.
     int NotifyAfterTimeout = 0;
+    // The family the servers' names resolve to (Any: a name's IPv4 address
+    // when it has one, else its IPv6 one). The list may mix families.
+    TAddressFamily Family = TAddressFamily::Any;
 };
 
 // Columns of a server row.

@@ -2,8 +2,6 @@
 
 #include "core/LogCategories.h"
 #include "icmp/EventWait.h"
-#include "icmp/IcmpAddress.h"
-#include "icmp/IcmpReplyDetail.h"
 #include "icmp/Ping.h"
 #include "net/Wsocket.h"
 
@@ -21,6 +19,7 @@ TSimplePingResult TSimplePing::Run(const TSimplePingRequest &request, const std:
     m_ping.SetTimeout(request.PingTimeOut);
     m_ping.SetTTL(request.IsTracert ? request.TimeToLive : PlainTtl);
     m_ping.Setflags(request.DoNotFragmentPaket ? QVX_ICMP_FLAG_DF : 0);
+    m_ping.SetFamily(request.Family);
 
     QString address = request.HostIP;
     if (address.isEmpty()) {
@@ -51,24 +50,26 @@ TSimplePingResult TSimplePing::Run(const TSimplePingRequest &request, const std:
     }
     m_ping.SetAddress(address);
     const int replies = m_ping.Ping();
-    const QvxIcmpEchoReply reply = m_ping.GetReply();
+    const TIcmpAnswer answer = m_ping.GetAnswer();
     result.Probed = true;
     result.ProbedHost = request.HostName;
     result.TargetAddress = m_ping.GetHostIP();
-    result.RoundTripTime = reply.RoundTripTime;
-    result.RoundTripUs = RoundTripMicroseconds(reply);
-    const TIcmpTypeCode kind = IcmpTypeCode(reply);
-    result.IcmpType = kind.Type;
-    result.IcmpCode = kind.Code;
-    result.ReplyDataSize = reply.DataSize;
+    result.IPv6 = m_ping.Engine()->IPv6();
+    result.RoundTripTime = answer.RoundTripTime;
+    result.RoundTripUs = answer.RoundTripUs;
+    result.IcmpType = answer.Type;
+    result.IcmpCode = answer.Code;
+    result.ReplyDataSize = answer.DataSize;
     result.NoReply = replies == 0;
-    result.Answered = reply.Address != 0;
+    result.Answered = answer.Answered();
+    result.Unreachable = answer.Unreachable();
     result.Status = m_ping.GetErrorCode();
     result.ErrorText = m_ping.GetErrorString();
     if (request.IsTracert) {
-        result.ReplyingAddress = DottedAddress(reply.Address);
-        const quint32 target = m_ping.Engine()->IPAddress();
-        result.DestinationReached = target != IcmpNoAddress && reply.Address == target;
+        result.ReplyingAddress = answer.Answered() ? answer.From
+                                 : result.IPv6     ? QStringLiteral("::")
+                                                   : QStringLiteral("0.0.0.0");
+        result.DestinationReached = answer.FromTarget;
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Wsocket.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,9 +9,9 @@
 
 class TPing;
 
-// What one probe is asked to do. Either HostIP (a dotted address, or a name
-// that the engine resolves itself, blocking) or, when it is empty, HostName,
-// which is looked up asynchronously on the probing thread first.
+// What one probe is asked to do. Either HostIP (an address of either family,
+// or a name that the engine resolves itself, blocking) or, when it is empty,
+// HostName, which is looked up asynchronously on the probing thread first.
 struct TSimplePingRequest {
     int PingSize = 56;
     int PingTimeOut = 500;
@@ -19,6 +21,8 @@ struct TSimplePingRequest {
     QString HostName;
     QString HostIP;
     bool IsTracert = false;
+    // The family a name may resolve to (Any: its IPv4 address when it has one).
+    TAddressFamily Family = TAddressFamily::Any;
 };
 
 struct TSimplePingResult {
@@ -28,7 +32,8 @@ struct TSimplePingResult {
     int LookupError = 0;
 
     QString ProbedHost;        // HostName of the request
-    QString TargetAddress;     // dotted address of the probed host
+    QString TargetAddress;     // address of the probed host: dotted, or RFC 5952 text
+    bool IPv6 = false;         // the probed host is an IPv6 one
     QString ErrorText;         // text of the echo's status ("No error" for a reply)
     int Status = 0;            // the echo's status code
     quint32 RoundTripTime = 0; // ms
@@ -41,10 +46,13 @@ struct TSimplePingResult {
     // True when anything came back: the target's reply or a report from a
     // router on the way (false for a time-out or a local failure).
     bool Answered = false;
+    // What came back says the destination is unreachable.
+    bool Unreachable = false;
     // The target itself replied to the echo that was sent.
     bool TargetReplied() const { return Probed && !NoReply && Status == 0; }
     // Trace mode only.
-    QString ReplyingAddress;         // dotted address that answered ("0.0.0.0": nobody)
+    // The address that answered ("0.0.0.0", or "::" for IPv6: nobody).
+    QString ReplyingAddress;
     bool DestinationReached = false; // the target itself answered (addresses compared)
 };
 

@@ -12,12 +12,14 @@ struct TTraceProbe {
     // Anything came back: the target's reply or a router's report.
     bool Answered = false;
     quint32 RoundTripTime = 0; // ms, when answered
-    QString ReplyingAddress;   // dotted; "0.0.0.0" when nobody answered
+    QString ReplyingAddress;   // dotted or RFC 5952; "0.0.0.0" (IPv6: "::") when nobody answered
     QString ErrorText;
     qint64 RoundTripUs = 0; // the same to the microsecond
-    // What came back: 0/0 the target's reply, else a report's ICMP type and code; -1 when nothing did.
+    // What came back: the target's reply (ICMP 0/0, ICMPv6 129/0), else a
+    // report's type and code in its protocol; -1 when nothing did.
     int IcmpType = -1;
     int IcmpCode = -1;
+    bool IPv6 = false; // the probe was ICMPv6
 };
 
 // One row of a trace: a hop as its probes found it. The texts are those of

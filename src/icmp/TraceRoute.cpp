@@ -12,11 +12,9 @@
 namespace {
 
 const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
-// ICMP destination unreachable (RFC 792).
-constexpr int UnreachableType = 3;
 
 bool CheckSettings(const TTraceSettings &s, QString *message) {
-    return CheckIcmpRange(s.PingSize, IcmpSizeField, message) &&
+    return CheckIcmpRange(s.PingSize, IcmpSizeFieldFor(s.Host, s.Family), message) &&
            CheckIcmpRange(s.PingTimeOut, IcmpTimeoutField, message) &&
            CheckIcmpRange(s.MaxNBofHOP, IcmpMaxHopsField, message) &&
            CheckIcmpRange(s.ProbesPerHop, IcmpProbesField, message);
@@ -58,6 +56,7 @@ bool TTraceRoute::Run(const TTraceSettings &settings, const std::function<bool()
         request.PingTimeOut = settings.PingTimeOut;
         request.TimeToLive = hop;
         request.IsTracert = true;
+        request.Family = settings.Family;
         QList<TSimplePingResult> results;
         while (results.size() < settings.ProbesPerHop && !stopped()) {
             results << probe.Run(request, stopped);
@@ -105,7 +104,7 @@ void TTraceRoute::HopDone(int hop, const QList<TSimplePingResult> &probes) {
         row.DestinationReached = shown->DestinationReached;
         for (const TSimplePingResult &probe : probes)
             row.Probes.append({probe.Answered, probe.RoundTripTime, probe.ReplyingAddress, probe.ErrorText,
-                               probe.RoundTripUs, probe.IcmpType, probe.IcmpCode});
+                               probe.RoundTripUs, probe.IcmpType, probe.IcmpCode, probe.IPv6});
     } else {
         // The probe could not look the host up: nothing was sent, no address
         // to look up in reverse.
@@ -119,7 +118,7 @@ void TTraceRoute::HopDone(int hop, const QList<TSimplePingResult> &probes) {
         m_report.SetStatus(m_outcome);
         m_loop = false;
         m_succeeded = true;
-    } else if (m_settings.StopAtUnreachable && shown->Answered && shown->IcmpType == UnreachableType) {
+    } else if (m_settings.StopAtUnreachable && shown->Answered && shown->Unreachable) {
         m_outcome = shown->ErrorText;
         m_report.SetStatus(m_outcome);
         m_loop = false;

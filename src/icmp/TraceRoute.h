@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/TraceReport.h"
+#include "net/Wsocket.h"
 
 #include <QString>
 
@@ -22,16 +23,18 @@ struct TTraceSettings {
     int ProbesPerHop = 1;
     // Look each hop's address up in reverse (the tab always does).
     bool ReverseNames = true;
-    // True: Host is already a dotted address from the DNS cache. False: every
-    // hop's probe looks Host up itself.
+    // True: Host is already an address (of either family) from the DNS
+    // cache. False: every hop's probe looks Host up itself.
     bool UseDNSCache = true;
+    // The family Host may resolve to (Any: a name's IPv4 address when it has one).
+    TAddressFamily Family = TAddressFamily::Any;
     // End at a hop where a router reports the destination unreachable, as
     // traceroute does (the command line); the tab goes on to the last hop.
     bool StopAtUnreachable = false;
 };
 
-// A trace route: ProbesPerHop echoes per hop with the TTL set to the hop
-// number, until the destination itself answers or the maximum number of hops
+// A trace route: ProbesPerHop echoes per hop with the TTL (the IPv6 hop
+// limit) set to the hop number, until the destination itself answers or the maximum number of hops
 // was probed. Each hop's replying address is looked up in reverse while the next hops are
 // probed; the trace then waits for the lookups still pending. Everything runs
 // on the calling thread: the probes, and the lookups' completions, which it

@@ -242,6 +242,45 @@ private Q_SLOTS:
                  qPrintable(out));
     }
 
+    // IPv6 hosts, by address and by a name with an IPv6 address only: ICMPv6
+    // echoes (type 129 back), its largest payload, the hops of a trace by
+    // their IPv6 addresses and names, and traceroute's mark for an ICMPv6
+    // address unreachable (type 1 code 3).
+    void ipv6EchoesAndTrace() {
+        const TCliRun ping = RunCli({"ping", "2001:db8:113::9", "-c", "3", "-i", "0.1", "--json"});
+        QCOMPARE(ping.Exit, 0);
+        const QList<QJsonObject> echoes = ping.OfType("echo");
+        QCOMPARE(Column(echoes, "replied"), (QStringList{"true", "false", "true"}));
+        QCOMPARE(Column(echoes, "icmp_type"), (QStringList{"129", "null", "129"}));
+        QCOMPARE(Column(echoes, "address"), QStringList(3, "2001:db8:113::9"));
+        QCOMPARE(ping.Summary().value("loss_percent").toDouble(), 33.33);
+
+        const TCliRun named = RunCli({"ping", "b6.qvx.test", "-c", "1", "--json"});
+        QCOMPARE(named.Exit, 0);
+        QCOMPARE(named.Summary().value("address").toString(), QStringLiteral("2001:db8:116::1"));
+        const TCliRun largest = RunCli({"ping", "2001:db8:113::1", "-c", "1", "-s", "65527", "--json"});
+        QCOMPARE(largest.Exit, 0);
+        QCOMPARE(Column(largest.OfType("echo"), "bytes"), QStringList{"65527"});
+        const TCliRun tooBig = RunCli({"ping", "2001:db8:113::1", "-s", "65528"});
+        QCOMPARE(tooBig.Exit, 2);
+        QVERIFY2(tooBig.Err.contains("65527"), tooBig.Err.constData());
+
+        const TCliRun trace = RunCli({"trace", "-q", "1", "2001:db8:113::1", "--json"});
+        QCOMPARE(trace.Exit, 0);
+        QCOMPARE(Column(Hops(trace), "address"),
+                 (QStringList{"2001:db8:1::2", "2001:db8:2::2", "2001:db8:113::1"}));
+        QCOMPARE(Column(Hops(trace), "name"), (QStringList{"r1.qvx.test", "r2.qvx.test", "b.qvx.test"}));
+
+        const TCliRun unreachable =
+            RunCli({"trace", "-n", "-q", "1", "-w", "0.2", "2001:db8:113::2", "--json"});
+        QCOMPARE(unreachable.Exit, 1);
+        QCOMPARE(Column(Hops(unreachable), "mark"), (QStringList{"null", "null", "!H"}));
+        const QJsonObject probe = Hops(unreachable).value(2).value("probes").toArray().first().toObject();
+        QCOMPARE(probe.value("icmp_type").toInt(), 1);
+        QCOMPARE(probe.value("icmp_code").toInt(), 3);
+        QCOMPARE(unreachable.Summary().value("unreachable").toString(), QStringLiteral("!H"));
+    }
+
     // Without names, and a time that is not zero: the late answer to the
     // first probe that reaches 203.0.113.129; the second gets none.
     void traceTimesWithoutNames() {

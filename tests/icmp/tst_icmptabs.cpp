@@ -6,6 +6,7 @@
 
 #include "app/TForm1.h"
 #include "app/ToolController.h"
+#include "dns/DnsCache.h"
 #include "tabs/dns/DNSCacheWindow.h"
 #include "tabs/icmp/PingTab.h"
 #include "tabs/icmp/TraceTab.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void pingResolves_data();
     void pingResolves();
     void pingStopAndClearMidRun();
+    void traceReachesHostWithNames_data();
     void traceReachesHostWithNames();
     void traceSilentHop();
     void traceMaxHopsToSilentAddress();
@@ -282,11 +284,17 @@ void TestIcmpTabs::pingResolves_data() {
     QTest::addColumn<QString>("resolved");
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("cached");
     // clang-format off
-    QTest::newRow("cache-name")          << true  << "b.qvx.test"       << "203.0.113.1" << "" << 1;
-    QTest::newRow("no-cache-name")       << false << "b.qvx.test"       << "203.0.113.1" << "" << 1;
-    QTest::newRow("cache-not-found")     << true  << "missing.qvx.test" << ""            << "Host to Ping 'missing.qvx.test' not found" << 0;
-    QTest::newRow("no-cache-not-found")  << false << "missing.qvx.test" << ""            << "Host 'missing.qvx.test' not found" << 0;
+    QTest::newRow("cache-name")          << true  << "b.qvx.test"       << "203.0.113.1" << "" << 1 << true;
+    QTest::newRow("no-cache-name")       << false << "b.qvx.test"       << "203.0.113.1" << "" << 1 << false;
+    QTest::newRow("cache-not-found")     << true  << "missing.qvx.test" << ""            << "Host to Ping 'missing.qvx.test' not found" << 0 << false;
+    QTest::newRow("no-cache-not-found")  << false << "missing.qvx.test" << ""            << "Host 'missing.qvx.test' not found" << 0 << false;
+    // A name with an IPv6 address only, and an IPv6 address: pinged over ICMPv6.
+    QTest::newRow("cache-ipv6-name")     << true  << "b6.qvx.test"      << "2001:db8:116::1" << "" << 1 << true;
+    QTest::newRow("no-cache-ipv6-name")  << false << "b6.qvx.test"      << "2001:db8:116::1" << "" << 1 << false;
+    QTest::newRow("cache-ipv6-address")  << true  << "2001:db8:113::1"  << "2001:db8:113::1" << "" << 1 << false;
+    QTest::newRow("no-cache-ipv6-address") << false << "2001:db8:113::1" << "2001:db8:113::1" << "" << 1 << false;
     // clang-format on
 }
 
@@ -306,7 +314,8 @@ void TestIcmpTabs::pingResolves() {
     QCOMPARE(m_ping->lvPing->RowCount(), rows);
     if (rows)
         QCOMPARE(m_ping->lvPing->Cell(0, 1), resolved);
-    QCOMPARE(m_cache->FindEntry(host) >= 0, cache && rows > 0);
+    const dns::TFamily family = resolved.contains(QLatin1Char(':')) ? dns::TFamily::IPv6 : dns::TFamily::IPv4;
+    QTEST(m_cache->Cache()->FindEntry(host, family) >= 0, "cached");
     QCOMPARE(m_ping->PingCB->count(), rows); // only a run that pinged adds the host
 }
 
@@ -335,16 +344,27 @@ void TestIcmpTabs::pingStopAndClearMidRun() {
     QCOMPARE(m_ping->lvPing->RowCount(), rows);
 }
 
+void TestIcmpTabs::traceReachesHostWithNames_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::newRow("ipv4") << "203.0.113.1" << Routers + QStringList{QStringLiteral("203.0.113.1")};
+    // Hop limits rise as TTLs do; the names come from ip6.arpa.
+    QTest::newRow("ipv6") << "2001:db8:113::1"
+                          << QStringList{QStringLiteral("2001:db8:1::2"), QStringLiteral("2001:db8:2::2"),
+                                         QStringLiteral("2001:db8:113::1")};
+}
+
 // Three hops with their reverse names, "Host reached...", then the status
 // emptied once the names are in; the host goes into the history.
 void TestIcmpTabs::traceReachesHostWithNames() {
-    m_trace->TraceCB->setEditText(QStringLiteral("203.0.113.1"));
+    QFETCH(QString, host);
+    m_trace->TraceCB->setEditText(host);
     TStatusLog status(m_trace->TracertStatusBar, TTraceTab::StatusPanel);
     RunToEnd(TTool::Trace);
     TListView *list = m_trace->lvTrace;
     QCOMPARE(Column(list, TTraceTab::ColHop),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    QCOMPARE(Column(list, TTraceTab::ColIP), Routers + QStringList{QStringLiteral("203.0.113.1")});
+    QTEST(Column(list, TTraceTab::ColIP), "addresses");
     QCOMPARE(Column(list, TTraceTab::ColHostname),
              (QStringList{QStringLiteral("r1.qvx.test"), QStringLiteral("r2.qvx.test"),
                           QStringLiteral("b.qvx.test")}));
@@ -352,13 +372,14 @@ void TestIcmpTabs::traceReachesHostWithNames() {
              (QStringList{Expired, Expired, QStringLiteral("No error")}));
     for (const QString &time : Column(list, TTraceTab::ColTime))
         QVERIFY2(time.endsWith(QStringLiteral(" ms")), qPrintable(time));
-    QVERIFY(InOrder(status.Texts, {QStringLiteral("Resolving host to trace '203.0.113.1'..."),
-                                   QStringLiteral("Starting Trace"),
-                                   QStringLiteral("Tracing route to 203.0.113.1 with TTL = 1 ..."),
-                                   QStringLiteral("Tracing route to 203.0.113.1 with TTL = 3 ..."),
-                                   QStringLiteral("Host reached...")}));
+    QVERIFY(InOrder(status.Texts,
+                    {QStringLiteral("Resolving host to trace '") + host + QStringLiteral("'..."),
+                     QStringLiteral("Starting Trace"),
+                     QStringLiteral("Tracing route to ") + host + QStringLiteral(" with TTL = 1 ..."),
+                     QStringLiteral("Tracing route to ") + host + QStringLiteral(" with TTL = 3 ..."),
+                     QStringLiteral("Host reached...")}));
     QCOMPARE(status.Texts.last(), QString());
-    QCOMPARE(m_trace->TracertStatusBar->PanelText(TTraceTab::ResolvedPanel), QStringLiteral("203.0.113.1"));
+    QCOMPARE(m_trace->TracertStatusBar->PanelText(TTraceTab::ResolvedPanel), host);
     QCOMPARE(m_trace->TraceCB->count(), 1);
     QVERIFY(list->SortOnClick()); // back on after the run
 }

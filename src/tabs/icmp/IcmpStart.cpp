@@ -19,7 +19,9 @@ QString ResolveHost(TToolHost *host, bool useCache, const QString &typed, const 
         return typed;
     statusBar->SetPanelText(statusPanel, QStringLiteral("Resolving host to ") + word + QStringLiteral(" '") +
                                              typed + QStringLiteral("'..."));
-    const QString address = cache->ResolveHost(typed);
+    // The echo tools speak both families: a name's IPv4 address when it has
+    // one, as before, else its IPv6 one; an IPv6 address as it is.
+    const QString address = cache->ResolveHostEitherFamily(typed);
     // The cache keeps the window serving its events while it waits: Stop may
     // have been pressed meanwhile, or the window closed, and then no run starts.
     if (!stop->isEnabled() || host->ShuttingDown()) {

@@ -13,8 +13,9 @@ namespace qvx::icmpstart {
 // program has a DNS cache (a window made without one resolves in the worker).
 bool UsesCache(bool option);
 
-// The host of a Start, through the DNS cache when `useCache` is set: a dotted
-// address, shown in the resolved panel. `word` names the tool in the texts
+// The host of a Start, through the DNS cache when `useCache` is set: an
+// address (a name's IPv4 one when it has one, else its IPv6 one), shown in
+// the resolved panel. `word` names the tool in the texts
 // ("Ping": "Resolving host to Ping '...'...", "Host to Ping '...' not found").
 // Empty when the Start must end: the host was not found, or Stop was pressed
 // or the window closed while the cache waited (the status says which). Without

@@ -129,7 +129,8 @@ void TPingTab::PingStartClick() {
     // The numbers are checked before anything changes, so a typing error
     // neither clears the last result nor leaves the tab half started.
     QString refusal;
-    const std::optional<int> size = CheckIcmpNumber(PingS->text(), IcmpSizeField, &refusal);
+    const std::optional<int> size =
+        CheckIcmpNumber(PingS->text(), IcmpSizeFieldFor(PingCB->currentText()), &refusal);
     const std::optional<int> timeout =
         size ? CheckIcmpNumber(PingT->text(), IcmpTimeoutField, &refusal) : std::nullopt;
     const std::optional<int> count =

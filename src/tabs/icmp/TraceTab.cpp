@@ -79,7 +79,8 @@ void TTraceTab::TraceStartClick() {
     // The numbers are checked before anything changes, so a typing error
     // neither clears the last result nor leaves the tab half started.
     QString refusal;
-    const std::optional<int> size = CheckIcmpNumber(TracePingS->text(), IcmpSizeField, &refusal);
+    const std::optional<int> size =
+        CheckIcmpNumber(TracePingS->text(), IcmpSizeFieldFor(TraceCB->currentText()), &refusal);
     const std::optional<int> timeout =
         size ? CheckIcmpNumber(TracePingT->text(), IcmpTimeoutField, &refusal) : std::nullopt;
     const std::optional<int> maxHops =
