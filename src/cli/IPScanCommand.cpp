@@ -162,31 +162,63 @@ QString ReadTargetFile(const QString &path, QStringList *targets) {
     return QString();
 }
 
-// The blocks of the targets, names looked up; on failure the refusal and the
-// exit status (2, or 130 when Ctrl-C ended a lookup).
-int ReadTargets(const QStringList &targets, std::vector<TIPScanBlock> *blocks, QString *refusal) {
+// The blocks of the targets, names looked up (a name's IPv4 address when it
+// has one, else its IPv6 one); on failure the refusal and the exit status (2,
+// or 130 when Ctrl-C ended a lookup).
+int ReadTargets(const QStringList &targets, std::vector<TIPScanBlock> *blocks,
+                std::vector<TIPScanBlock6> *blocks6, QString *refusal) {
     for (const QString &text : targets) {
         TIPScanBlock block;
+        TIPScanBlock6 block6;
         TTargetKind kind = TTargetKind::Block;
-        if (const QString problem = ParseIPScanTarget(text, &block, &kind); !problem.isEmpty()) {
+        if (const QString problem = ParseIPScanTarget(text, &block, &kind, &block6); !problem.isEmpty()) {
             *refusal = problem;
             return ExitUsage;
         }
         if (kind == TTargetKind::Name) {
             QString address;
-            const TIcmpTarget found = ResolveIcmpHost(text.trimmed(), &address, TAddressFamily::IPv4);
+            const TIcmpTarget found = ResolveEchoHost(text.trimmed(), &address);
             if (found == TIcmpTarget::Interrupted)
                 return ExitInterrupted;
-            const std::optional<quint32> value = AddressNumber(address);
-            if (found == TIcmpTarget::NotFound || !value) {
+            if (found == TIcmpTarget::NotFound ||
+                !ParseIPScanTarget(address, &block, &kind, &block6).isEmpty()) {
                 *refusal = QStringLiteral("Host '") + text.trimmed() + QStringLiteral("' not found");
                 return ExitUsage;
             }
-            block = {*value, *value};
         }
-        blocks->push_back(block);
+        if (kind == TTargetKind::Block6)
+            blocks6->push_back(block6);
+        else
+            blocks->push_back(block);
     }
     return ExitDone;
+}
+
+// Overlapping targets are swept once: IPv4 blocks merged, IPv6 ones cut
+// where they overlap (merged, they could pass the most a range may hold).
+void MergeBlocks(std::vector<TIPScanBlock> &blocks, std::vector<TIPScanBlock6> &blocks6) {
+    std::sort(blocks.begin(), blocks.end(),
+              [](const TIPScanBlock &a, const TIPScanBlock &b) { return a.First < b.First; });
+    std::vector<TIPScanBlock> merged;
+    for (const TIPScanBlock &block : blocks) {
+        if (!merged.empty() && qint64(block.First) <= qint64(merged.back().Last) + 1)
+            merged.back().Last = std::max(merged.back().Last, block.Last);
+        else
+            merged.push_back(block);
+    }
+    blocks = std::move(merged);
+    std::sort(blocks6.begin(), blocks6.end(),
+              [](const TIPScanBlock6 &a, const TIPScanBlock6 &b) { return a.First < b.First; });
+    std::vector<TIPScanBlock6> cut;
+    for (TIPScanBlock6 block : blocks6) {
+        if (!cut.empty() && block.First <= cut.back().Last) {
+            if (block.Last <= cut.back().Last)
+                continue; // inside the last one
+            block.First = qvx::ipscan::Plus(cut.back().Last, 1);
+        }
+        cut.push_back(block);
+    }
+    blocks6 = std::move(cut);
 }
 
 } // namespace
@@ -215,25 +247,18 @@ int RunIPScan(const TParsedCommand &parsed) {
         if (const QString reason = ReadEarlierIPScan(parsed.Value("compare"), &earlier); !reason.isEmpty())
             return UsageError(reason);
     std::vector<TIPScanBlock> blocks;
-    if (const int status = ReadTargets(targets, &blocks, &refusal); status != ExitDone) {
+    std::vector<TIPScanBlock6> blocks6;
+    if (const int status = ReadTargets(targets, &blocks, &blocks6, &refusal); status != ExitDone) {
         if (!refusal.isEmpty())
             PrintError(refusal);
         return status;
     }
-    // Overlapping targets are swept once.
-    std::sort(blocks.begin(), blocks.end(),
-              [](const TIPScanBlock &a, const TIPScanBlock &b) { return a.First < b.First; });
-    std::vector<TIPScanBlock> merged;
-    for (const TIPScanBlock &block : blocks) {
-        if (!merged.empty() && qint64(block.First) <= qint64(merged.back().Last) + 1)
-            merged.back().Last = std::max(merged.back().Last, block.Last);
-        else
-            merged.push_back(block);
-    }
-    blocks = std::move(merged);
+    MergeBlocks(blocks, blocks6);
     qint64 addresses = 0;
     for (const TIPScanBlock &block : blocks)
         addresses += qint64(block.Last) - block.First + 1;
+    for (const TIPScanBlock6 &block : blocks6)
+        addresses += qint64(qvx::ipscan::Count6(block.First, block.Last).value_or(0));
     if (addresses > most)
         return UsageError(QString::number(addresses) + QStringLiteral(" addresses to sweep, more than ") +
                           QString::number(most) + QStringLiteral(" (raise --max-addresses to sweep them)"));
@@ -245,21 +270,20 @@ int RunIPScan(const TParsedCommand &parsed) {
         TProbePool probes(settings, settings.NBSimulThread + 1,
                           [&scan](const TIPScanProbe &probe) { scan.ProbeDone(probe); });
         printer.OnProbe = [&probes](const QString &address) { probes.Start(address); };
-        scan.Run(settings, blocks, [] { return InterruptRequested(); });
+        scan.Run(settings, blocks, blocks6, [] { return InterruptRequested(); });
     }
     printer.EndProgress();
 
     const bool interrupted = InterruptRequested();
     std::vector<TLiveHost> hosts = printer.Hosts();
-    std::sort(hosts.begin(), hosts.end(), [](const TLiveHost &a, const TLiveHost &b) {
-        return AddressNumber(a.Address).value_or(0) < AddressNumber(b.Address).value_or(0);
-    });
+    std::sort(hosts.begin(), hosts.end(),
+              [](const TLiveHost &a, const TLiveHost &b) { return AddressLess(a.Address, b.Address); });
     QSet<QString> live;
     for (const TLiveHost &host : hosts)
         live.insert(host.Address);
     // An interrupted sweep did not probe every address: what it left is unknown.
     const bool compared = comparing && !interrupted;
-    const THostChanges changes = compared ? CompareIPScans(earlier, blocks, live) : THostChanges();
+    const THostChanges changes = compared ? CompareIPScans(earlier, blocks, blocks6, live) : THostChanges();
     // A sweep that could send no echo ends with the reason as its status; one
     // that ran to its end, with an empty status.
     const QString failure = interrupted ? QString() : printer.StatusText();
@@ -278,6 +302,9 @@ int RunIPScan(const TParsedCommand &parsed) {
         for (const TIPScanBlock &block : blocks)
             rangeArray.append(QJsonObject{{QStringLiteral("first"), AddressText(block.First)},
                                           {QStringLiteral("last"), AddressText(block.Last)}});
+        for (const TIPScanBlock6 &block : blocks6)
+            rangeArray.append(QJsonObject{{QStringLiteral("first"), qvx::ipscan::Address6Text(block.First)},
+                                          {QStringLiteral("last"), qvx::ipscan::Address6Text(block.Last)}});
         for (const TLiveHost &host : hosts)
             hostArray.append(QJsonObject{{QStringLiteral("address"), host.Address},
                                          {QStringLiteral("time_ms"), Milliseconds(host.Micros)},

@@ -95,12 +95,17 @@ QString ReadEarlierIPScan(const QString &path, TEarlierIPScan *scan) {
                               QStringLiteral("' is an interrupted IP scan: what it did not probe is unknown");
                 for (const QJsonValue &value : object.value(QStringLiteral("ranges")).toArray()) {
                     const QJsonObject given = value.toObject();
-                    const std::optional<quint32> first =
-                        AddressNumber(given.value(QStringLiteral("first")).toString());
-                    const std::optional<quint32> last =
-                        AddressNumber(given.value(QStringLiteral("last")).toString());
+                    const QString firstText = given.value(QStringLiteral("first")).toString();
+                    const QString lastText = given.value(QStringLiteral("last")).toString();
+                    const std::optional<quint32> first = AddressNumber(firstText);
+                    const std::optional<quint32> last = AddressNumber(lastText);
+                    const std::optional<qvx::ipscan::TAddress6> first6 =
+                        qvx::ipscan::ParseAddress6(firstText);
+                    const std::optional<qvx::ipscan::TAddress6> last6 = qvx::ipscan::ParseAddress6(lastText);
                     if (first && last && *first <= *last)
                         read.Blocks.push_back({*first, *last});
+                    else if (first6 && last6 && *first6 <= *last6)
+                        read.Blocks6.push_back({*first6, *last6});
                     else if (problem.isEmpty())
                         problem = QStringLiteral("'") + path +
                                   QStringLiteral("' holds a range that is not one: ") +
@@ -117,13 +122,13 @@ QString ReadEarlierIPScan(const QString &path, TEarlierIPScan *scan) {
 }
 
 THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanBlock> &blocks,
-                            const QSet<QString> &liveNow) {
+                            const std::vector<TIPScanBlock6> &blocks6, const QSet<QString> &liveNow) {
     THostChanges changes;
     for (const QString &address : liveNow)
-        if (!earlier.Live.contains(address) && BlocksHold(earlier.Blocks, address))
+        if (!earlier.Live.contains(address) && BlocksHold(earlier.Blocks, address, earlier.Blocks6))
             changes.CameUp << address;
     for (const QString &address : earlier.Live)
-        if (!liveNow.contains(address) && BlocksHold(blocks, address))
+        if (!liveNow.contains(address) && BlocksHold(blocks, address, blocks6))
             changes.WentAway << address;
     SortAddresses(changes.CameUp);
     SortAddresses(changes.WentAway);

@@ -42,6 +42,7 @@ TScanChanges CompareScans(const TEarlierScan &earlier, const std::vector<int> &p
 // An earlier IP scan, read back from its --json output.
 struct TEarlierIPScan {
     std::vector<TIPScanBlock> Blocks;
+    std::vector<TIPScanBlock6> Blocks6;
     QSet<QString> Live;
 };
 
@@ -56,6 +57,6 @@ struct THostChanges {
     QStringList WentAway;
 };
 THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanBlock> &blocks,
-                            const QSet<QString> &liveNow);
+                            const std::vector<TIPScanBlock6> &blocks6, const QSet<QString> &liveNow);
 
 } // namespace cli

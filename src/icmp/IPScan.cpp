@@ -42,18 +42,32 @@ void TIPScan::Begin(const TIPScanSettings &settings, const QStringList &results,
 
 void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanBlock> &blocks,
                   const std::function<bool()> &stop) {
+    Run(settings, blocks, {}, stop);
+}
+
+void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanBlock> &blocks,
+                  const std::vector<TIPScanBlock6> &blocks6, const std::function<bool()> &stop) {
     Begin(settings, {}, stop);
     m_ranges.clear();
     m_blocks.clear();
+    m_blocks6.clear();
     for (const TIPScanBlock &block : blocks)
         if (block.First <= block.Last) {
             m_blocks.push_back(block);
             m_total += qint64(block.Last) - block.First + 1;
         }
-    m_current = 0;
-    if (m_blocks.empty())
+    // A block larger than a range may be is not swept: it would never end.
+    for (const TIPScanBlock6 &block : blocks6)
+        if (const std::optional<quint64> count = Count6(block.First, block.Last);
+            count && *count <= MaxRange6) {
+            m_blocks6.push_back(block);
+            m_total += qint64(*count);
+        }
+    m_current = m_current6 = 0;
+    m_offset6 = 0;
+    if (m_blocks.empty() && m_blocks6.empty())
         return;
-    m_blockNext = m_blocks.front().First;
+    m_blockNext = m_blocks.empty() ? 0 : m_blocks.front().First;
     SweepAndLookUp();
 }
 
@@ -102,7 +116,7 @@ QString TIPScan::NextBlockAddress() {
             m_blockNext = m_blocks[m_current].First;
     }
     if (m_current >= m_blocks.size())
-        return QString();
+        return NextBlock6Address();
     const quint32 value = quint32(m_blockNext++);
     ++m_handedOut;
     const QString address = QString::number(value >> 24) + QLatin1Char('.') +
@@ -113,10 +127,28 @@ QString TIPScan::NextBlockAddress() {
     return address;
 }
 
+QString TIPScan::NextBlock6Address() {
+    if (m_current6 >= m_blocks6.size())
+        return QString();
+    const TIPScanBlock6 &block = m_blocks6[m_current6];
+    const TAddress6 next = Plus(block.First, m_offset6);
+    // Counted, not compared past the end: the last address of the space has no next.
+    if (next == block.Last) {
+        ++m_current6;
+        m_offset6 = 0;
+    } else {
+        ++m_offset6;
+    }
+    const QString address = Address6Text(next);
+    ++m_handedOut;
+    m_report.SetStatus(QStringLiteral("Testing this IP : ") + address);
+    return address;
+}
+
 QString TIPScan::NextAddress() {
     if (Stopped())
         return QString();
-    if (!m_blocks.empty())
+    if (!m_blocks.empty() || !m_blocks6.empty())
         return NextBlockAddress();
     while (m_current < m_ranges.size() &&
            (m_positions[m_current] < 0 || m_positions[m_current] > m_ranges[m_current].To))

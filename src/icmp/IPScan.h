@@ -1,5 +1,7 @@
 #pragma once
 
+#include "icmp/IPScanRange.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -29,6 +31,13 @@ struct TIPScanRange {
 struct TIPScanBlock {
     quint32 First = 0;
     quint32 Last = 0;
+};
+
+// Consecutive IPv6 addresses, every one of them probed: a range or a single
+// address of the command line (at most qvx::ipscan::MaxRange6 addresses).
+struct TIPScanBlock6 {
+    qvx::ipscan::TAddress6 First;
+    qvx::ipscan::TAddress6 Last;
 };
 
 struct TIPScanSettings {
@@ -98,9 +107,12 @@ public:
     // their names are looked up again too.
     void Run(const TIPScanSettings &settings, const std::vector<TIPScanRange> &ranges,
              const QStringList &results, const std::function<bool()> &stop);
-    // The same over blocks of addresses; no range cell is reported.
+    // The same over blocks of addresses, the IPv4 ones first; no range cell
+    // is reported.
     void Run(const TIPScanSettings &settings, const std::vector<TIPScanBlock> &blocks,
              const std::function<bool()> &stop);
+    void Run(const TIPScanSettings &settings, const std::vector<TIPScanBlock> &blocks,
+             const std::vector<TIPScanBlock6> &blocks6, const std::function<bool()> &stop);
     void ProbeDone(const TIPScanProbe &probe);
 
     // The most probes that were in flight at once during the last Run.
@@ -112,6 +124,7 @@ private:
                const std::function<bool()> &stop);
     void SweepAndLookUp();
     QString NextBlockAddress();
+    QString NextBlock6Address();
     QString NextAddress();
     void Sweep();
     void Lookups();
@@ -124,6 +137,11 @@ private:
     std::vector<TIPScanBlock> m_blocks;
     // The next address of the block m_current, as a number (past its last: done).
     qint64 m_blockNext = 0;
+    // The IPv6 blocks, swept after the IPv4 ones: the block and the offset
+    // in it of the next address.
+    std::vector<TIPScanBlock6> m_blocks6;
+    size_t m_current6 = 0;
+    quint64 m_offset6 = 0;
     std::function<bool()> m_stop;
     size_t m_current = 0;
     qint64 m_total = 0;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <arpa/inet.h>
+
 namespace qvx::ipscan {
 
 namespace {
@@ -73,6 +75,49 @@ int OctetValue(const QString &text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok && !text.trimmed().isEmpty() && value >= 0 && value <= 255 ? value : -1;
+}
+
+std::optional<TAddress6> ParseAddress6(const QString &text) {
+    if (text.isEmpty() || text.size() > INET6_ADDRSTRLEN || !text.contains(QLatin1Char(':')))
+        return std::nullopt;
+    in6_addr raw{};
+    if (inet_pton(AF_INET6, text.toLatin1().constData(), &raw) != 1)
+        return std::nullopt;
+    TAddress6 address;
+    for (int i = 0; i < 8; ++i) {
+        address.High = (address.High << 8) | raw.s6_addr[i];
+        address.Low = (address.Low << 8) | raw.s6_addr[i + 8];
+    }
+    return address;
+}
+
+QString Address6Text(const TAddress6 &address) {
+    in6_addr raw{};
+    for (int i = 0; i < 8; ++i) {
+        raw.s6_addr[7 - i] = quint8(address.High >> (8 * i));
+        raw.s6_addr[15 - i] = quint8(address.Low >> (8 * i));
+    }
+    // The C library writes the RFC 5952 form.
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, &raw, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+TAddress6 Plus(const TAddress6 &address, quint64 offset) {
+    TAddress6 sum{address.High, address.Low + offset};
+    if (sum.Low < address.Low)
+        ++sum.High; // carried
+    return sum;
+}
+
+std::optional<quint64> Count6(const TAddress6 &first, const TAddress6 &last) {
+    if (last < first)
+        return std::nullopt;
+    const quint64 high = last.High - first.High - (last.Low < first.Low ? 1 : 0);
+    const quint64 low = last.Low - first.Low;
+    if (high != 0 || low == ~quint64(0))
+        return std::nullopt; // 2^64 or more
+    return low + 1;
 }
 
 } // namespace qvx::ipscan

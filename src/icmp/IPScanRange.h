@@ -4,6 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <compare>
+#include <optional>
+
 // Address arithmetic of the IP scan. A range fixes 1, 2 or 3 leading octets
 // (class A, B, C); the remaining host octets are numbered in base 255, each
 // octet one digit from 0 to 254, so a host octet of 255 is never produced.
@@ -27,5 +30,26 @@ qint64 PositionOf(const QList<int> &hostOctets, int fixedOctets);
 int PercentDone(qint64 position, qint64 from, qint64 to);
 // The octet in `text` (0 to 255), or -1 when it is empty or not one.
 int OctetValue(const QString &text);
+
+// IPv6 cannot be swept by blocks: a scan takes lists and ranges of IPv6
+// addresses of at most this many addresses each (a /112).
+inline constexpr quint64 MaxRange6 = 65536;
+
+// An IPv6 address as a number of 128 bits, for ranges.
+struct TAddress6 {
+    quint64 High = 0;
+    quint64 Low = 0;
+    friend auto operator<=>(const TAddress6 &, const TAddress6 &) = default;
+};
+
+// The IPv6 address in `text` (no brackets, no zone), or nothing.
+std::optional<TAddress6> ParseAddress6(const QString &text);
+// Its RFC 5952 text.
+QString Address6Text(const TAddress6 &address);
+// `offset` addresses after `address`, wrapping at the end of the space.
+TAddress6 Plus(const TAddress6 &address, quint64 offset);
+// The addresses from `first` to `last`, both included, when there are at
+// most 2^64 - 1 of them; nothing when there are more or `last` is below `first`.
+std::optional<quint64> Count6(const TAddress6 &first, const TAddress6 &last);
 
 } // namespace qvx::ipscan

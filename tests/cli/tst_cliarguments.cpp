@@ -204,6 +204,69 @@ private Q_SLOTS:
         QVERIFY(cli::BlocksHold({block}, last));
     }
 
+    void targets6_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        // clang-format off
+        QTest::newRow("one")           << "2001:DB8::7"                  << "2001:db8::7"   << "2001:db8::7";
+        QTest::newRow("range")         << "2001:db8::1-2001:db8::ff"     << "2001:db8::1"   << "2001:db8::ff";
+        QTest::newRow("range-largest") << "2001:db8::-2001:db8::ffff"    << "2001:db8::"    << "2001:db8::ffff";
+        QTest::newRow("range-carries") << "2001:db8::ffff:ff00-2001:db8::1:0:ff" << "2001:db8::ffff:ff00" << "2001:db8::1:0:ff";
+        QTest::newRow("prefix-120")    << "2001:db8::17/120"             << "2001:db8::"    << "2001:db8::ff";
+        QTest::newRow("prefix-112")    << "2001:db8::1:2/112"            << "2001:db8::1:0" << "2001:db8::1:ffff";
+        QTest::newRow("prefix-128")    << " 2001:db8::5/128 "            << "2001:db8::5"   << "2001:db8::5";
+        QTest::newRow("end-of-space")  << "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"
+                                       << "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe" << "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
+        // clang-format on
+    }
+
+    // IPv6 lists and ranges: an address, a range, a prefix of at most 65,536.
+    void targets6() {
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        TIPScanBlock block;
+        TIPScanBlock6 block6;
+        cli::TTargetKind kind = cli::TTargetKind::Name;
+        QCOMPARE(cli::ParseIPScanTarget(text, &block, &kind, &block6), QString());
+        QCOMPARE(kind, cli::TTargetKind::Block6);
+        QCOMPARE(qvx::ipscan::Address6Text(block6.First), first);
+        QCOMPARE(qvx::ipscan::Address6Text(block6.Last), last);
+        QVERIFY(cli::BlocksHold({}, last, {block6}));
+        QVERIFY(!cli::BlocksHold({}, QStringLiteral("2001:db8:1::"), {block6}));
+    }
+
+    void targets6Refused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("range-65537")   << "2001:db8::-2001:db8::1:0" << "an IPv6 range may hold at most 65,536 addresses (a /112), and this one holds 65,537";
+        QTest::newRow("range-huge")    << "::-ffff::"                << "and this one holds 2^64 or more";
+        QTest::newRow("prefix-111")    << "2001:db8::/111"           << "and this one holds 2^17";
+        QTest::newRow("prefix-64")     << "2001:db8::/64"            << "and this one holds 2^64";
+        QTest::newRow("prefix-129")    << "2001:db8::/129"           << "the prefix length must be from 0 to 128";
+        QTest::newRow("backwards")     << "2001:db8::ff-2001:db8::1" << "the range is backwards";
+        QTest::newRow("short-end")     << "2001:db8::1-ff"           << "not an IPv6 address, range";
+        QTest::newRow("not-address")   << "2001:db8:::1"             << "not an IPv6 address, range";
+        QTest::newRow("zone")          << "fe80::1%eth0"             << "with --link";
+        // clang-format on
+    }
+
+    void targets6Refused() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        TIPScanBlock block{1, 2};
+        TIPScanBlock6 block6{{0, 1}, {0, 2}};
+        cli::TTargetKind kind = cli::TTargetKind::Block;
+        const QString refusal = cli::ParseIPScanTarget(text, &block, &kind, &block6);
+        QVERIFY2(refusal.startsWith(QLatin1Char('\'') + text.trimmed() + QLatin1Char('\'')),
+                 qPrintable(refusal));
+        QVERIFY2(refusal.contains(message), qPrintable(refusal));
+        QCOMPARE(block6.First.Low, 1u);
+        QCOMPARE(kind, cli::TTargetKind::Block);
+    }
+
     void targetsRefused_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
@@ -232,9 +295,11 @@ private Q_SLOTS:
         cli::TTargetKind kind = cli::TTargetKind::Block;
         QCOMPARE(cli::ParseIPScanTarget(QStringLiteral("h10.qvx.test"), &block, &kind), QString());
         QCOMPARE(kind, cli::TTargetKind::Name);
-        QStringList addresses{"198.51.100.20", "198.51.100.3", "192.0.2.200", "198.51.100.100"};
+        QStringList addresses{"198.51.100.20", "2001:db8::10", "198.51.100.3",
+                              "2001:db8::9",   "192.0.2.200",  "198.51.100.100"};
         cli::SortAddresses(addresses);
-        QCOMPARE(addresses, (QStringList{"192.0.2.200", "198.51.100.3", "198.51.100.20", "198.51.100.100"}));
+        QCOMPARE(addresses, (QStringList{"192.0.2.200", "198.51.100.3", "198.51.100.20", "198.51.100.100",
+                                         "2001:db8::9", "2001:db8::10"}));
     }
 
     void completion_data() {

@@ -9,7 +9,8 @@
 // quorvix ipscan and monitor in the sweep network of
 // tests/peers/peer-pingsweep.sh: 198.51.100.10, .20 ... .200 answer (named
 // h10.qvx.test ... in the hosts file), every other address of the /24 stays
-// silent. A host "goes down" when its address leaves the far namespace, "sw".
+// silent; so do 2001:db8:51::10, ::20 ... ::200 in 2001:db8:51::/64. A host
+// "goes down" when its address leaves the far namespace, "sw".
 
 namespace {
 
@@ -142,6 +143,48 @@ private Q_SLOTS:
         QCOMPARE(bare.OfType("name").size(), 0);
         QCOMPARE(bare.Summary().value("hosts").toArray().size(), 2);
         QVERIFY(bare.Summary().value("hosts").toArray()[0].toObject().value("name").isNull());
+    }
+
+    // IPv6 is swept by lists and ranges: a range of 255 addresses, a /120 and
+    // an address beside an IPv4 block, the hosts in address order (IPv4 first)
+    // with their names; a range above 65,536 addresses is refused in words.
+    void ipv6RangesAndLists() {
+        const TCliRun json =
+            RunCli({"ipscan", "2001:db8:51::1-2001:db8:51::ff", "--threads", "254", "--json"});
+        QCOMPARE(json.Exit, 0);
+        QStringList expected;
+        for (int i = 10; i <= 90; i += 10)
+            expected << QStringLiteral("2001:db8:51::%1").arg(i);
+        QStringList found;
+        for (const QJsonValue &host : json.Summary().value("hosts").toArray()) {
+            found << host.toObject().value("address").toString();
+            QCOMPARE(host.toObject().value("name").toString(),
+                     QStringLiteral("h") + found.last().section(QLatin1Char(':'), -1) +
+                         QStringLiteral(".qvx.test"));
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(json.Summary().value("probed").toInt(), 255);
+        QCOMPARE(json.Summary().value("ranges").toArray(),
+                 (QJsonArray{QJsonObject{{"first", "2001:db8:51::1"}, {"last", "2001:db8:51::ff"}}}));
+
+        const TCliRun mixed = RunCli({"ipscan", "-n", "--json", "2001:db8:51::200", "2001:db8:51::100/120",
+                                      "198.51.100.8/30", "2001:db8:51::150"});
+        QCOMPARE(mixed.Exit, 0);
+        QStringList hosts;
+        for (const QJsonValue &host : mixed.Summary().value("hosts").toArray())
+            hosts << host.toObject().value("address").toString();
+        QStringList expectedHosts{"198.51.100.10"};
+        for (int i = 100; i <= 200; i += 10)
+            expectedHosts << QStringLiteral("2001:db8:51::%1").arg(i);
+        QCOMPARE(hosts, expectedHosts);
+        // The /120 holds ::150 already: swept once.
+        QCOMPARE(mixed.Summary().value("addresses").toInt(), 2 + 256 + 1);
+
+        VerifyExit(
+            {"ipscan", "2001:db8:51::/64"}, 2,
+            "quorvix ipscan: '2001:db8:51::/64': an IPv6 range may hold at most 65,536 addresses (a /112), "
+            "and this one holds 2^64");
+        VerifyExit({"ipscan", "2001:db8:51::-2001:db8:51::1:0"}, 2, "and this one holds 65,537");
     }
 
     // .10 came up and .30 went away between two scans. The hosts the earlier

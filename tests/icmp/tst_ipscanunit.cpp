@@ -1,9 +1,38 @@
+#include "icmp/IPScan.h"
 #include "icmp/IPScanRange.h"
 #include "icmp/PingTrack.h"
 
 #include <QtTest>
 
 using namespace qvx::ipscan;
+
+namespace {
+
+// Probes that end at once, unanswered: the addresses a sweep hands out.
+class TAddressRecorder final : public TIPScanReport {
+public:
+    TIPScan *Scan = nullptr;
+    QStringList Probed;
+
+    void SetStatus(const QString &) override {}
+    void SetSweepGauge(int) override {}
+    void SetLookupGauge(int) override {}
+    void SetRangeCell(int, TIPScanRangeCell, const QString &) override {}
+    void AddResult(const QString &, const QString &, const QString &) override {}
+    void SetResultName(int, const QString &) override {}
+    void StartProbe(const QString &address) override {
+        Probed << address;
+        TIPScanProbe probe;
+        probe.Address = address;
+        Scan->ProbeDone(probe);
+    }
+};
+
+TAddress6 Address6(const char *text) {
+    return *ParseAddress6(QString::fromLatin1(text));
+}
+
+} // namespace
 
 // The address arithmetic of the IP scan and the IP monitor's notification text.
 class TstIPScanUnit : public QObject {
@@ -16,6 +45,7 @@ private Q_SLOTS:
     void percentDone();
     void notifyText_data();
     void notifyText();
+    void blocksOfBothFamilies();
 };
 
 void TstIPScanUnit::positions_data() {
@@ -93,6 +123,27 @@ void TstIPScanUnit::notifyText() {
     QFETCH(qint64, wait);
     QFETCH(QString, text);
     QCOMPARE(PingTrackNotifyText(QStringLiteral("srv"), QStringLiteral("203.0.113.4"), count, wait), text);
+}
+
+// IPv4 blocks first, then the IPv6 ones address by address, carrying into
+// the next group and ending at the last address of the space; a block larger
+// than a range may be is not swept.
+void TstIPScanUnit::blocksOfBothFamilies() {
+    TAddressRecorder report;
+    TIPScan scan(report);
+    report.Scan = &scan;
+    TIPScanSettings settings;
+    settings.ReverseLookups = false;
+    const std::vector<TIPScanBlock> blocks{{0xCB007101u, 0xCB007102u}};
+    const std::vector<TIPScanBlock6> blocks6{{Address6("2001:db8::fffe"), Address6("2001:db8::1:1")},
+                                             {Address6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe"),
+                                              Address6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff")},
+                                             {Address6("2001:db8::"), Address6("2001:db8::1:0")}};
+    scan.Run(settings, blocks, blocks6, {});
+    QCOMPARE(report.Probed,
+             (QStringList{"203.0.113.1", "203.0.113.2", "2001:db8::fffe", "2001:db8::ffff", "2001:db8::1:0",
+                          "2001:db8::1:1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe",
+                          "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"}));
 }
 
 QTEST_APPLESS_MAIN(TstIPScanUnit)

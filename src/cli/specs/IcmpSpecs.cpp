@@ -13,18 +13,19 @@ TCommandSpec PingSpec() {
         "maximum, standard deviation) in milliseconds with microseconds. Without -c it runs until Ctrl-C. "
         "Only the target's own reply counts as received: a router's report (TTL expired, unreachable) is "
         "a loss, shown with the router's address.",
-        {{"HOST", "Host name or IPv4 address to ping."}},
+        {{"HOST", "Host name, IPv4 or IPv6 address to ping (a name with addresses of both families: its "
+                  "IPv4 one)."}},
         {
             {"c", "count", "N", nullptr, "Stop after N echoes (default: until Ctrl-C)."},
             {"i", "interval", "DURATION", "1s",
              "Time from one echo to the next; -i counts seconds, --interval milliseconds, a unit says "
              "either (0.2, 200ms). 0 sends the next as soon as the last one ended.",
              TUnit::Milliseconds, TUnit::Seconds},
-            {"s", "size", "BYTES", "56", "Bytes of data in each echo, 0-65507."},
+            {"s", "size", "BYTES", "56", "Bytes of data in each echo, 0-65507 (to an IPv6 address 0-65527)."},
             {"W", "timeout", "DURATION", "1s",
              "Time to wait for each reply; -W counts seconds, --timeout milliseconds.", TUnit::Milliseconds,
              TUnit::Seconds},
-            {"t", "ttl", "TTL", "64", "Time to live, 1-255."},
+            {"t", "ttl", "TTL", "64", "Time to live (IPv6: hop limit), 1-255."},
             {"", "dont-fragment", nullptr, nullptr, "Set the don't-fragment flag."},
         },
         "0 at least one reply came; 1 none came (all lost, or no right to send echoes: the message says "
@@ -52,12 +53,14 @@ TCommandSpec TraceSpec() {
         "of hops was probed. Each hop shows the address that answered, its name (a reverse lookup) and, "
         "over the probes it was sent, the loss and the round trip times (minimum, mean, maximum, standard "
         "deviation).",
-        {{"HOST", "Host name or IPv4 address to trace."}},
+        {{"HOST", "Host name, IPv4 or IPv6 address to trace (a name with addresses of both families: its "
+                  "IPv4 one)."}},
         {
             {"qc", "count", "N", "3", "Probes sent to each hop, 1-1000.", TUnit::None, TUnit::None,
              "queries"},
             {"m", "max-hops", "N", "30", "Hops to probe at most, 1-255."},
-            {"s", "size", "BYTES", "56", "Bytes of data in each probe, 0-65507."},
+            {"s", "size", "BYTES", "56",
+             "Bytes of data in each probe, 0-65507 (to an IPv6 address 0-65527)."},
             {"w", "timeout", "DURATION", "1s",
              "Time to wait for each probe; -w counts seconds, --timeout milliseconds.", TUnit::Milliseconds,
              TUnit::Seconds},
@@ -84,15 +87,17 @@ TCommandSpec IPScanSpec() {
         "Sends an ICMP echo to every address of the targets, 64 at a time, prints each host that answers "
         "as it answers (as fping -a does), then the names of the live hosts (reverse lookups) as they come "
         "in. A CIDR block sweeps every host address of it (its network and broadcast addresses left out, "
-        "except for /31 and /32). Sweeps of more than --max-addresses addresses are refused.",
+        "except for /31 and /32). IPv6 is not swept by blocks: an IPv6 range or prefix may hold at most "
+        "65,536 addresses. Sweeps of more than --max-addresses addresses are refused.",
         {{"TARGET...",
           "Addresses to sweep: an address, a name, a CIDR block (198.51.100.0/24, 198.51.100.64/26), a "
-          "range (198.51.100.1-198.51.100.20, or 198.51.100.1-20)."}},
+          "range (198.51.100.1-198.51.100.20, or 198.51.100.1-20); IPv6 addresses, ranges "
+          "(2001:db8::1-2001:db8::ff) and prefixes of /112 or longer (2001:db8::/120)."}},
         {
             {"f", "file", "FILE", nullptr,
              "Also sweep the targets of FILE, one a line (# starts a comment; - is "
              "standard input)."},
-            {"s", "size", "BYTES", "56", "Bytes of data in each echo, 0-65507."},
+            {"s", "size", "BYTES", "56", "Bytes of data in each echo, 0-65507 (to an IPv6 address 0-65527)."},
             {"W", "timeout", "DURATION", "500ms",
              "Time to wait for each reply; -W counts seconds, --timeout milliseconds.", TUnit::Milliseconds,
              TUnit::Seconds},
@@ -114,6 +119,7 @@ TCommandSpec IPScanSpec() {
         "echo could be sent, else empty), interrupted, exit, and with --compare came_up, went_away}.",
         {{"quorvix ipscan 198.51.100.0/24", "a class C, with names"},
          {"quorvix ipscan -n 198.51.100.1-20 203.0.113.7", "a range and an address, no names"},
+         {"quorvix ipscan 2001:db8::1-2001:db8::ff", "an IPv6 range"},
          {"quorvix ipscan --json 198.51.100.0/24 > before.json; quorvix ipscan --compare before.json "
           "198.51.100.0/24",
           "what changed since"}},
@@ -132,11 +138,11 @@ TCommandSpec MonitorSpec() {
         {{"[HOST...]", "Host names or addresses to watch."}},
         {
             {"f", "file", "FILE", nullptr, "Also watch the hosts of FILE, one a line (# starts a comment)."},
-            {"s", "size", "BYTES", "56", "Bytes of data in each echo, 0-65507."},
+            {"s", "size", "BYTES", "56", "Bytes of data in each echo, 0-65507 (to an IPv6 address 0-65527)."},
             {"W", "timeout", "DURATION", "500ms",
              "Time to wait for each reply; -W counts seconds, --timeout milliseconds.", TUnit::Milliseconds,
              TUnit::Seconds},
-            {"t", "ttl", "TTL", "64", "Time to live, 1-255."},
+            {"t", "ttl", "TTL", "64", "Time to live (IPv6: hop limit), 1-255."},
             {"", "dont-fragment", nullptr, nullptr, "Set the don't-fragment flag."},
             {"c", "rounds", "N", nullptr, "Rounds to run (default: until Ctrl-C)."},
             {"i", "interval", "DURATION", "60s", "Time between two rounds; a bare number counts seconds.",
