@@ -2,6 +2,7 @@
 
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
+#include "cli/IPScanLink.h"
 #include "cli/IPScanRanges.h"
 #include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
@@ -224,8 +225,12 @@ void MergeBlocks(std::vector<TIPScanBlock> &blocks, std::vector<TIPScanBlock6> &
 } // namespace
 
 int RunIPScan(const TParsedCommand &parsed) {
+    if (parsed.IsSet("link"))
+        return RunLinkScan(parsed);
     // Every check before the first echo.
     QStringList targets = parsed.Arguments();
+    if (targets.isEmpty() && !parsed.IsSet("file"))
+        return UsageError(QStringLiteral("missing TARGET... argument"));
     if (parsed.IsSet("file"))
         if (const QString reason = ReadTargetFile(parsed.Value("file"), &targets); !reason.isEmpty())
             return UsageError(reason);

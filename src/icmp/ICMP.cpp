@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
@@ -220,6 +222,36 @@ int TICMP::Ping() {
     if (OnEchoReply)
         OnEchoReply(this, result);
     return result;
+}
+
+QList<TIcmpAnswer> TICMP::PingAll6(const TSocketAddress &destination) {
+    QList<TIcmpAnswer> answers;
+    m_lastError = 0;
+    if (destination.Family() != AF_INET6 || m_size < 0 || m_size > 0xFFFF) {
+        m_lastError = QVX_ICMP_BAD_REQUEST;
+        return answers;
+    }
+    if (!OpenHandle6()) {
+        m_lastError = QVX_ICMP_GENERAL_FAILURE;
+        return answers;
+    }
+    QByteArray request(m_size, ' ');
+    std::memcpy(request.data(), EchoText, size_t(qMin(m_size, EchoTextLength)));
+    QvxIcmpOptions options{};
+    options.Ttl = m_ttl;
+    options.Flags = m_flags;
+    // Room for every host of a busy link and its duplicates.
+    std::vector<QvxIcmp6EchoReply> records(4096);
+    const auto *source =
+        m_source6.Family() == AF_INET6 ? reinterpret_cast<const sockaddr_in6 *>(m_source6.Raw()) : nullptr;
+    const auto *to = reinterpret_cast<const sockaddr_in6 *>(destination.Raw());
+    const quint32 count =
+        m_library->SendEchoAll6(m_handle6, source, to, request.constData(), quint16(request.size()), &options,
+                                records.data(), quint32(records.size()), quint32(qMax(m_timeout, 0)));
+    m_lastError = errno; // the service leaves this call's status there
+    for (quint32 i = 0; i < qMin<quint32>(count, quint32(records.size())); ++i)
+        answers << AnswerOf(records[i], *to);
+    return answers;
 }
 
 quint32 TICMP::SendEcho4(const QByteArray &request, QByteArray &reply, const QvxIcmpOptions &options) {

@@ -7,6 +7,7 @@
 #include "platform/icmp/IcmpApi.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -61,6 +62,12 @@ public:
     void SetSourceAddress6(const QString &address);
     // Sends one echo; the number of replies (0 or 1).
     int Ping();
+    // One echo to an IPv6 multicast address (ff02::1 with its interface) and
+    // the answer of every host that replied to it within the time-out, in
+    // arrival order (a host that answers twice is there twice), with the
+    // size, TTL (hop limit) and source of the engine; the last error is 0
+    // when one came at least, else why none did.
+    QList<TIcmpAnswer> PingAll6(const TSocketAddress &destination);
     QString GetErrorString() const;
 
     int Size() const { return m_size; }

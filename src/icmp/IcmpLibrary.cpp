@@ -65,7 +65,8 @@ TIcmpLibrary::TIcmpLibrary() {
     SendEcho = reinterpret_cast<QvxIcmpSendEchoFn>(dlsym(m_module, "IcmpSendEcho"));
     CreateFile6 = reinterpret_cast<QvxIcmpCreateFileFn>(dlsym(m_module, "QvxIcmp6CreateFile"));
     SendEcho6 = reinterpret_cast<QvxIcmp6SendEchoFn>(dlsym(m_module, "QvxIcmp6SendEcho"));
-    if (!CreateFile || !CloseHandle || !SendEcho || !CreateFile6 || !SendEcho6) {
+    SendEchoAll6 = reinterpret_cast<QvxIcmp6SendEchoAllFn>(dlsym(m_module, "QvxIcmp6SendEchoAll"));
+    if (!CreateFile || !CloseHandle || !SendEcho || !CreateFile6 || !SendEcho6 || !SendEchoAll6) {
         qCWarning(lcIcmp) << "entry points missing in" << m_loadedFrom;
         dlclose(m_module);
         m_module = nullptr;

@@ -35,6 +35,7 @@ public:
     // The IPv6 entry points of our own (the handle is closed by CloseHandle).
     QvxIcmpCreateFileFn CreateFile6 = nullptr;
     QvxIcmp6SendEchoFn SendEcho6 = nullptr;
+    QvxIcmp6SendEchoAllFn SendEchoAll6 = nullptr;
 
 private:
     // The library in a directory; in secure mode only a file that root owns

@@ -187,6 +187,43 @@ private Q_SLOTS:
         VerifyExit({"ipscan", "2001:db8:51::-2001:db8:51::1:0"}, 2, "and this one holds 65,537");
     }
 
+    // The hosts of a link through ff02::1: each once (l3 answers twice), with
+    // its link-local address, the global addresses it answers from and its
+    // name, in both forms; an interface that is not there, and targets
+    // beside --link, are usage errors.
+    void linkHosts() {
+        const TCliRun json = RunCli({"ipscan", "--link", "qlink0", "--json"});
+        QCOMPARE(json.Exit, 0);
+        const QList<QJsonObject> hosts = json.OfType("host");
+        QCOMPARE(hosts.size(), 5);
+        QStringList rows;
+        for (const QJsonObject &host : hosts) {
+            QVERIFY(host.value("address").toString().endsWith(QLatin1String("%qlink0")));
+            rows << Strings(host.value("addresses").toArray()).join(QLatin1Char(' ')) + QLatin1Char('|') +
+                        host.value("name").toString() + (host.value("self").toBool() ? "|self" : "");
+        }
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"2001:db8:77::1 2001:db8:78::1||self", "2001:db8:77::11|l1.qvx.test",
+                                    "2001:db8:77::12 2001:db8:78::12|l2.qvx.test",
+                                    "2001:db8:77::13|l3.qvx.test", "|"}));
+        const QJsonObject summary = json.Summary();
+        QCOMPARE(summary.value("link").toString(), QStringLiteral("qlink0"));
+        QCOMPARE(summary.value("live").toInt(), 5);
+
+        const TCliRun human = RunCli({"ipscan", "--link", "qlink0", "-n"});
+        QCOMPARE(human.Exit, 0);
+        const QString out = QString::fromUtf8(human.Out);
+        QVERIFY2(out.contains(QRegularExpression(
+                     "\nfe80::\\S+%qlink0 +[0-9.]+ ms +2001:db8:77::12 2001:db8:78::12\n")),
+                 qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression("\n5 hosts on qlink0 in [0-9.]+ s\n")), qPrintable(out));
+
+        VerifyExit({"ipscan", "--link", "nosuch0"}, 2, "No interface named 'nosuch0'");
+        VerifyExit({"ipscan", "--link", "qlink0", "198.51.100.10"}, 2,
+                   "--link finds the hosts of a link: give it no targets");
+        VerifyExit({"ipscan"}, 2, "quorvix ipscan: missing TARGET... argument");
+    }
+
     // .10 came up and .30 went away between two scans. The hosts the earlier
     // scan did not sweep (.70 to .90, .120 and up) did not come up.
     void compare() {

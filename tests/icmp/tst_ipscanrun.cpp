@@ -1,3 +1,6 @@
+#include "IcmpTestNet.h"
+#include "icmp/ICMP.h"
+#include "icmp/LinkDiscovery.h"
 #include "notify/Notification.h"
 #include "tabs/icmp/IPScanThread.h"
 #include "tabs/icmp/PingTrackThread.h"
@@ -7,11 +10,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <memory>
+#include <net/if.h>
 
 // The IP scan and IP monitor workers in the sweep network of
 // tests/peers/peer-pingsweep.sh: 198.51.100.10, .20 ... .200 answer (named
-// h10.qvx.test ...), every other address of the /24 stays silent.
+// h10.qvx.test ...), every other address of the /24 stays silent; and the
+// hosts of its IPv6 link qlink0 found through ff02::1. Run with ICMP datagram
+// sockets open (the test's own name) and closed as root ("_raw").
 namespace {
 
 QStringList LiveAddresses() {
@@ -72,6 +79,8 @@ class TstIPScanRun : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void echoToAllNodes();
+    void linkHostsOnce();
     void sweepListsLiveHostsWithNames();
     void uncheckedRowSkipped();
     void oneThreadNeverMoreThanTwoProbes();
@@ -90,6 +99,61 @@ private:
 void TstIPScanRun::initTestCase() {
     if (qEnvironmentVariable("QVX_IN_NETNS") != QLatin1String("1"))
         QSKIP("the sweep network is not set up (run through ctest)");
+}
+
+// An echo to every node of the link: each host's reply, l3's twice, from
+// link-local addresses; by the path this run set up.
+void TstIPScanRun::echoToAllNodes() {
+    TICMP icmp;
+    icmp.SetTimeout(500);
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    inet_pton(AF_INET6, "ff02::1", &to.sin6_addr);
+    to.sin6_scope_id = if_nametoindex("qlink0");
+    const QList<TIcmpAnswer> answers =
+        icmp.PingAll6(TSocketAddress::FromRaw(reinterpret_cast<const sockaddr *>(&to), sizeof to));
+    QCOMPARE(OpenIcmpPath(AF_INET6), ExpectedIcmpPath());
+    QCOMPARE(icmp.LastError(), 0);
+    QStringList from;
+    for (const TIcmpAnswer &answer : answers) {
+        QVERIFY2(answer.From.startsWith(QLatin1String("fe80::")) &&
+                     answer.From.endsWith(QLatin1String("%qlink0")),
+                 qPrintable(answer.From));
+        QCOMPARE(answer.Type, 129);
+        QCOMPARE(answer.DataSize, 56);
+        from << answer.From;
+    }
+    // Five nodes (this one too), one of them twice.
+    QCOMPARE(answers.size(), 6);
+    from.removeDuplicates();
+    QCOMPARE(from.size(), 5);
+}
+
+// Each host of the link once: its link-local address, the global ones it
+// answered from, its name; this machine marked; no such interface refused.
+void TstIPScanRun::linkHostsOnce() {
+    TLinkSettings settings;
+    settings.Interface = QStringLiteral("qlink0");
+    settings.PingTimeOut = 500;
+    QString failure;
+    const std::vector<TLinkHost> hosts = TLinkDiscovery().Run(settings, {}, &failure);
+    QCOMPARE(failure, QString());
+    QStringList rows;
+    for (const TLinkHost &host : hosts) {
+        QVERIFY2(host.LinkLocal.startsWith(QLatin1String("fe80::")) &&
+                     host.LinkLocal.endsWith(QLatin1String("%qlink0")),
+                 qPrintable(host.LinkLocal));
+        QVERIFY(!host.HardwareAddress.isEmpty());
+        rows << (host.Self ? QStringLiteral("self ") : QString()) + host.Global.join(QLatin1Char(' ')) +
+                    QLatin1Char('|') + host.Name;
+    }
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"2001:db8:77::11|l1.qvx.test", "2001:db8:77::12 2001:db8:78::12|l2.qvx.test",
+                                "2001:db8:77::13|l3.qvx.test", "self 2001:db8:77::1 2001:db8:78::1|", "|"}));
+
+    settings.Interface = QStringLiteral("nosuch0");
+    QVERIFY(TLinkDiscovery().Run(settings, {}, &failure).empty());
+    QCOMPARE(failure, QStringLiteral("No interface named 'nosuch0'"));
 }
 
 Thread_IPscan *TstIPScanRun::StartScan(ScanWindow &w, int threads, int conns, int timeout) {

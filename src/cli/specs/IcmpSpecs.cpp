@@ -108,6 +108,10 @@ TCommandSpec IPScanSpec() {
             {"", "compare", "FILE", nullptr,
              "Also tell which hosts came up and which went away since an earlier --json ipscan (within the "
              "addresses both swept)."},
+            {"", "link", "IFACE", nullptr,
+             "Find the hosts on the link of IFACE instead, without targets: an echo to ff02::1 (every IPv6 "
+             "node of the link), then one from each global address of ours on it; each host once, with its "
+             "link-local address, the global addresses it answers from and its name."},
         },
         "0 a host answered; 1 none did (or no right to send echoes); 2 usage error, a name not found or too "
         "many addresses; 130 interrupted.",
@@ -116,14 +120,19 @@ TCommandSpec IPScanSpec() {
         "change {address, change: came_up | went_away}; summary {command, ranges (array of {first, last}), "
         "addresses (in the targets), probed, live, hosts (array of {address, time_ms, name: null when not "
         "looked up}, in address order), size, timeout_ms, threads, dns, lookups, seconds, status (why no "
-        "echo could be sent, else empty), interrupted, exit, and with --compare came_up, went_away}.",
+        "echo could be sent, else empty), interrupted, exit, and with --compare came_up, went_away}. With "
+        "--link: host {address (link-local, with its zone; null when it answered from none), addresses "
+        "(the global ones it answered from), time_ms, name, hardware, self (this machine)} for each host "
+        "once, then summary {command, link, live, hosts, size, timeout_ms, dns, seconds, status, "
+        "interrupted, exit}.",
         {{"quorvix ipscan 198.51.100.0/24", "a class C, with names"},
          {"quorvix ipscan -n 198.51.100.1-20 203.0.113.7", "a range and an address, no names"},
          {"quorvix ipscan 2001:db8::1-2001:db8::ff", "an IPv6 range"},
+         {"quorvix ipscan --link eth0", "the hosts on the link of eth0"},
          {"quorvix ipscan --json 198.51.100.0/24 > before.json; quorvix ipscan --compare before.json "
           "198.51.100.0/24",
           "what changed since"}},
-        1,
+        0,
         100000,
     };
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,9 +33,12 @@ std::uint16_t NextRawIdentifier() {
     return std::uint16_t(std::uint32_t(getpid()) + 0x9E37u * counter.fetch_add(1));
 }
 
-// The identifier the kernel gave a bound datagram socket: its port.
-bool BoundIdentifier(int fd, int family, std::uint16_t &id) {
+// The identifier the kernel gave a datagram socket bound to `source` (the
+// wildcard address when null): its port.
+bool BoundIdentifier(int fd, int family, std::uint16_t &id, const sockaddr_storage *source = nullptr) {
     sockaddr_storage local{};
+    if (source)
+        local = *source;
     local.ss_family = sa_family_t(family);
     const socklen_t size = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
     socklen_t length = size;
@@ -96,8 +100,34 @@ bool TEchoSocketCore::OpenDescriptor(const TEchoSocketKind &kind, TOpened &opene
     return true;
 }
 
-TEchoSocketCore::TEchoSocketCore(int family, const TOpened &opened)
-    : m_fd(opened.Fd), m_id(opened.Id), m_buffer(MaxPacket + 1), m_family(family), m_raw(opened.Raw) {}
+TEchoSocketCore::TEchoSocketCore(const TEchoSocketKind &kind, const TOpened &opened)
+    : m_fd(opened.Fd), m_id(opened.Id), m_buffer(MaxPacket + 1), m_kind(kind), m_raw(opened.Raw) {}
+
+bool TEchoSocketCore::BindTo(const sockaddr_storage *source, bool &renewed) {
+    renewed = false;
+    const bool same = source ? m_bound && std::memcmp(&m_source, source, sizeof m_source) == 0 : !m_bound;
+    if (same)
+        return true;
+    // A socket is bound once: the request goes from a new one, of the same kind.
+    const int fd = ::socket(m_kind.Family, (m_raw ? SOCK_RAW : SOCK_DGRAM) | SOCK_CLOEXEC, m_kind.Protocol);
+    if (fd < 0)
+        return false;
+    std::uint16_t id = m_id;
+    const socklen_t size = m_kind.Family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    const bool bound = m_raw ? !source || ::bind(fd, reinterpret_cast<const sockaddr *>(source), size) == 0
+                             : BoundIdentifier(fd, m_kind.Family, id, source);
+    if (!bound || !(m_raw ? m_kind.SetUpRaw(fd) : m_kind.SetUpDatagram(fd))) {
+        ::close(fd);
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = fd;
+    m_id = id;
+    m_bound = source != nullptr;
+    m_source = source ? *source : sockaddr_storage{};
+    renewed = true;
+    return true;
+}
 
 TEchoSocketCore::~TEchoSocketCore() {
     ::close(m_fd);

@@ -47,7 +47,7 @@ public:
     TEchoSocketCore(const TEchoSocketCore &) = delete;
     TEchoSocketCore &operator=(const TEchoSocketCore &) = delete;
 
-    int Family() const { return m_family; }
+    int Family() const { return m_kind.Family; }
     bool Raw() const { return m_raw; }
 
 protected:
@@ -63,8 +63,14 @@ protected:
     // with `error` the errno to report (EACCES: neither is allowed).
     static bool OpenDescriptor(const TEchoSocketKind &kind, TOpened &opened, int &error);
 
-    TEchoSocketCore(int family, const TOpened &opened);
+    TEchoSocketCore(const TEchoSocketKind &kind, const TOpened &opened);
 
+    // Requests go from `source` (null: the system's choice) from now on: a
+    // socket is bound once, so another source takes a new socket of the same
+    // kind (a datagram one gets a new identifier). False, nothing changed,
+    // when it cannot be made (errno says why: EADDRNOTAVAIL, not ours).
+    // `renewed` tells a new socket, whose options are to be given again.
+    bool BindTo(const sockaddr_storage *source, bool &renewed);
     // How a request ended when no answer was read: the status, whether the
     // request went (its time then counts), and the errno of a refused send.
     struct TEnd {
@@ -104,13 +110,15 @@ protected:
     std::uint16_t m_id;
     std::vector<std::uint8_t> m_buffer;
 
-private:
     // Reads and drops what is waiting: answers to earlier requests are never
     // taken for the next one.
     void Drain();
 
-    int m_family;
+private:
+    const TEchoSocketKind &m_kind;
     bool m_raw;
+    bool m_bound = false;
+    sockaddr_storage m_source{};
     std::uint16_t m_seq = 0;
     TClock::time_point m_sent;
 };

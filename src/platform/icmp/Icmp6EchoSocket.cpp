@@ -85,6 +85,27 @@ void FillReport(QvxIcmp6EchoReply &record, const sockaddr_in6 &from, std::uint8_
 
 } // namespace
 
+TIcmp6EchoSocket::TIcmp6EchoSocket(const TOpened &opened) : TEchoSocketCore(Kind, opened) {}
+
+std::uint32_t TIcmp6EchoSocket::UseSource(const sockaddr_in6 *source) {
+    sockaddr_storage bound{};
+    if (source) {
+        auto *local = reinterpret_cast<sockaddr_in6 *>(&bound);
+        local->sin6_family = AF_INET6;
+        local->sin6_addr = source->sin6_addr;
+        if (NeedsScope(source->sin6_addr))
+            local->sin6_scope_id = source->sin6_scope_id;
+    }
+    bool renewed = false;
+    if (BindTo(source ? &bound : nullptr, renewed)) {
+        if (renewed)
+            m_hops = m_class = m_dontFragment = -2; // a new socket: its options again
+        return 0;
+    }
+    // Not an address of ours (EADDRNOTAVAIL), or no socket to be had.
+    return errno == EADDRNOTAVAIL || errno == EINVAL ? QVX_ICMP_BAD_REQUEST : QVX_ICMP_GENERAL_FAILURE;
+}
+
 TIcmp6EchoSocket *TIcmp6EchoSocket::Open(int &error) {
     TOpened opened;
     if (!OpenDescriptor(Kind, opened, error))
@@ -116,31 +137,11 @@ bool TIcmp6EchoSocket::ApplyOptions(const QvxIcmpOptions *options) {
     return true;
 }
 
-bool TIcmp6EchoSocket::Send(const sockaddr_in6 *source, const sockaddr_in6 &destination,
-                            const std::vector<std::uint8_t> &packet) {
+bool TIcmp6EchoSocket::Send(const sockaddr_in6 &destination, const std::vector<std::uint8_t> &packet) {
     sockaddr_in6 to = destination;
     to.sin6_port = 0;
-    iovec data{const_cast<std::uint8_t *>(packet.data()), packet.size()};
-    msghdr message{};
-    message.msg_name = &to;
-    message.msg_namelen = sizeof to;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in6_pktinfo))] = {};
-    if (source) {
-        // The source address of this request (RFC 3542 6.1).
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *c = CMSG_FIRSTHDR(&message);
-        c->cmsg_level = IPPROTO_IPV6;
-        c->cmsg_type = IPV6_PKTINFO;
-        c->cmsg_len = CMSG_LEN(sizeof(in6_pktinfo));
-        in6_pktinfo info{};
-        info.ipi6_addr = source->sin6_addr;
-        info.ipi6_ifindex = NeedsScope(source->sin6_addr) ? source->sin6_scope_id : 0;
-        std::memcpy(CMSG_DATA(c), &info, sizeof info);
-    }
-    return ::sendmsg(m_fd, &message, 0) >= 0;
+    return ::sendto(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&to),
+                    sizeof to) >= 0;
 }
 
 std::uint32_t TIcmp6EchoSocket::SendEcho(const sockaddr_in6 *source, const sockaddr_in6 &destination,
@@ -148,17 +149,11 @@ std::uint32_t TIcmp6EchoSocket::SendEcho(const sockaddr_in6 *source, const socka
                                          std::uint8_t *reply, std::uint32_t replySize,
                                          std::uint32_t timeoutMs, QvxIcmp6EchoReply &record) {
     record = QvxIcmp6EchoReply{};
-    std::uint32_t refusal = 0;
-    if ((size && !data) || destination.sin6_family != AF_INET6 ||
-        IN6_IS_ADDR_UNSPECIFIED(&destination.sin6_addr) || (source && source->sin6_family != AF_INET6))
-        refusal = QVX_ICMP_BAD_REQUEST;
-    else if (IN6_IS_ADDR_V4MAPPED(&destination.sin6_addr) ||
-             (NeedsScope(destination.sin6_addr) && destination.sin6_scope_id == 0))
-        // An IPv4 address in IPv6 clothes goes through the IPv4 service; a
-        // link-scoped one needs its interface.
-        refusal = QVX_ICMP_BAD_DESTINATION;
+    std::uint32_t refusal = Refusal(source, destination, data, size);
+    if (refusal == 0)
+        refusal = UseSource(source);
     const auto send = [&](std::uint16_t seq) {
-        return Send(source, destination, BuildEcho6Request(m_id, seq, data, size));
+        return Send(destination, BuildEcho6Request(m_id, seq, data, size));
     };
     const TEnd end =
         Exchange(RecordSize, size, replySize, refusal, options, send, timeoutMs,
@@ -176,6 +171,75 @@ std::uint32_t TIcmp6EchoSocket::SendEcho(const sockaddr_in6 *source, const socka
     if (end.Sent)
         StampTime(record);
     return 0;
+}
+
+std::uint32_t TIcmp6EchoSocket::Refusal(const sockaddr_in6 *source, const sockaddr_in6 &destination,
+                                        const void *data, std::uint16_t size) {
+    if ((size && !data) || destination.sin6_family != AF_INET6 ||
+        IN6_IS_ADDR_UNSPECIFIED(&destination.sin6_addr) || (source && source->sin6_family != AF_INET6))
+        return QVX_ICMP_BAD_REQUEST;
+    // An IPv4 address in IPv6 clothes goes through the IPv4 service; a
+    // link-scoped one needs its interface.
+    if (IN6_IS_ADDR_V4MAPPED(&destination.sin6_addr) ||
+        (NeedsScope(destination.sin6_addr) && destination.sin6_scope_id == 0))
+        return QVX_ICMP_BAD_DESTINATION;
+    return 0;
+}
+
+void TIcmp6EchoSocket::FillReply(QvxIcmp6EchoReply &record, const sockaddr_in6 &from, const TInbound6 &in,
+                                 TMessage &message) {
+    std::memcpy(record.Address, &from.sin6_addr, sizeof record.Address);
+    record.ScopeId = from.sin6_scope_id;
+    record.Status = QVX_ICMP_SUCCESS;
+    record.Type = in.Type;
+    record.Code = in.Code;
+    record.DataSize = std::uint16_t(std::min<std::size_t>(in.DataSize, 0xFFFF));
+    for (cmsghdr *c = CMSG_FIRSTHDR(&message.Header); c; c = CMSG_NXTHDR(&message.Header, c)) {
+        int value = 0;
+        if (c->cmsg_level != IPPROTO_IPV6 || c->cmsg_len < CMSG_LEN(sizeof value))
+            continue;
+        std::memcpy(&value, CMSG_DATA(c), sizeof value);
+        if (c->cmsg_type == IPV6_HOPLIMIT)
+            record.HopLimit = std::uint8_t(value);
+        else if (c->cmsg_type == IPV6_TCLASS)
+            record.TrafficClass = std::uint8_t(value);
+    }
+}
+
+std::uint32_t TIcmp6EchoSocket::SendEchoAll(const sockaddr_in6 *source, const sockaddr_in6 &destination,
+                                            const void *data, std::uint16_t size,
+                                            const QvxIcmpOptions *options, QvxIcmp6EchoReply *replies,
+                                            std::uint32_t capacity, std::uint32_t timeoutMs,
+                                            std::uint32_t &status) {
+    std::uint32_t count = 0;
+    std::uint32_t refusal = capacity == 0 ? QVX_ICMP_BUF_TOO_SMALL : Refusal(source, destination, data, size);
+    if (refusal == 0)
+        refusal = UseSource(source);
+    const auto send = [&](std::uint16_t seq) {
+        return Send(destination, BuildEcho6Request(m_id, seq, data, size));
+    };
+    // Every reply is kept, none ends the wait: who answers is known only at its end.
+    const TEnd end = Exchange(
+        0, size, ~std::uint32_t(0), refusal, options, send, timeoutMs, [&](short revents, std::uint16_t seq) {
+            if (revents & POLLIN)
+                ReadEach([&](TMessage &message, std::size_t got) {
+                    const TInbound6 in = ParseIcmp6Message(m_buffer.data(), got);
+                    const auto &from = *reinterpret_cast<const sockaddr_in6 *>(&message.Name);
+                    if (in.Kind != TInboundKind::EchoReply || in.Id != m_id || in.Seq != seq ||
+                        from.sin6_family != AF_INET6 || count >= capacity)
+                        return false;
+                    QvxIcmp6EchoReply &record = replies[count++];
+                    record = QvxIcmp6EchoReply{};
+                    FillReply(record, from, in, message);
+                    StampTime(record);
+                    return false;
+                });
+            else if (revents & POLLERR)
+                Drain(); // reports about the request tell nothing of who is there
+            return false;
+        });
+    status = count > 0 && end.Status == QVX_ICMP_TIMED_OUT ? QVX_ICMP_SUCCESS : end.Status;
+    return count;
 }
 
 bool TIcmp6EchoSocket::ReadErrorQueue(const sockaddr_in6 &destination, std::uint16_t seq,
@@ -221,23 +285,9 @@ bool TIcmp6EchoSocket::ReadPackets(const sockaddr_in6 &destination, std::uint16_
         const std::size_t copied = std::min<std::size_t>({in.DataSize, room, 0xFFFF});
         if (copied)
             std::memcpy(reply + RecordSize, in.Data, copied);
-        std::memcpy(record.Address, &from.sin6_addr, sizeof record.Address);
-        record.ScopeId = from.sin6_scope_id;
-        record.Status = QVX_ICMP_SUCCESS;
-        record.Type = in.Type;
-        record.Code = in.Code;
+        FillReply(record, from, in, message);
         record.DataSize = std::uint16_t(copied);
         record.Data = RecordSize;
-        for (cmsghdr *c = CMSG_FIRSTHDR(&message.Header); c; c = CMSG_NXTHDR(&message.Header, c)) {
-            int value = 0;
-            if (c->cmsg_level != IPPROTO_IPV6 || c->cmsg_len < CMSG_LEN(sizeof value))
-                continue;
-            std::memcpy(&value, CMSG_DATA(c), sizeof value);
-            if (c->cmsg_type == IPV6_HOPLIMIT)
-                record.HopLimit = std::uint8_t(value);
-            else if (c->cmsg_type == IPV6_TCLASS)
-                record.TrafficClass = std::uint8_t(value);
-        }
         StampTime(record);
         return true;
     });

@@ -27,12 +27,27 @@ public:
                            std::uint16_t size, const QvxIcmpOptions *options, std::uint8_t *reply,
                            std::uint32_t replySize, std::uint32_t timeoutMs, QvxIcmp6EchoReply &record);
 
+    // Sends one echo request to a multicast `destination` and collects every
+    // host's reply to it until `timeoutMs`, up to `capacity` records; returns
+    // how many; `status` the outcome (11010 when nobody answered).
+    std::uint32_t SendEchoAll(const sockaddr_in6 *source, const sockaddr_in6 &destination, const void *data,
+                              std::uint16_t size, const QvxIcmpOptions *options, QvxIcmp6EchoReply *replies,
+                              std::uint32_t capacity, std::uint32_t timeoutMs, std::uint32_t &status);
+
 private:
-    explicit TIcmp6EchoSocket(const TOpened &opened) : TEchoSocketCore(AF_INET6, opened) {}
+    // The checks of a request's addresses: 0, or the status that refuses it.
+    static std::uint32_t Refusal(const sockaddr_in6 *source, const sockaddr_in6 &destination,
+                                 const void *data, std::uint16_t size);
+    // A received echo reply to this request, into `record` (without its data).
+    static void FillReply(QvxIcmp6EchoReply &record, const sockaddr_in6 &from, const TInbound6 &in,
+                          TMessage &message);
+
+    explicit TIcmp6EchoSocket(const TOpened &opened);
+    // The socket for requests from `source`: 0, or the status that refuses it.
+    std::uint32_t UseSource(const sockaddr_in6 *source);
 
     bool ApplyOptions(const QvxIcmpOptions *options) override;
-    bool Send(const sockaddr_in6 *source, const sockaddr_in6 &destination,
-              const std::vector<std::uint8_t> &packet);
+    bool Send(const sockaddr_in6 &destination, const std::vector<std::uint8_t> &packet);
     // What a wake-up brought: true once this request's answer was found.
     bool ReadErrorQueue(const sockaddr_in6 &destination, std::uint16_t seq, QvxIcmp6EchoReply &record);
     bool ReadPackets(const sockaddr_in6 &destination, std::uint16_t seq, std::uint8_t *reply,

@@ -134,6 +134,19 @@ QVX_ICMP_EXPORT uint32_t QvxIcmp6SendEcho(QvxIcmpHandle handle, const struct soc
                                           uint16_t requestSize, const QvxIcmpOptions *requestOptions,
                                           void *replyBuffer, uint32_t replySize, uint32_t timeoutMs);
 
+// An echo request to a multicast `destination` (ff02::1 with its interface in
+// sin6_scope_id: every node of that link), answered by many: collects the
+// reply of every host to this request until `timeoutMs`, in arrival order, up
+// to `capacity` records in `replies` (an address that answers twice has two;
+// echoed data is not kept, DataSize tells its size and Data is 0). Returns
+// how many were collected; errno the status: 0 when one came at least, 11010
+// when none did, or why the request could not be sent.
+QVX_ICMP_EXPORT uint32_t QvxIcmp6SendEchoAll(QvxIcmpHandle handle, const struct sockaddr_in6 *source,
+                                             const struct sockaddr_in6 *destination, const void *requestData,
+                                             uint16_t requestSize, const QvxIcmpOptions *requestOptions,
+                                             QvxIcmp6EchoReply *replies, uint32_t capacity,
+                                             uint32_t timeoutMs);
+
 typedef QvxIcmpHandle (*QvxIcmpCreateFileFn)(void);
 typedef int (*QvxIcmpCloseHandleFn)(QvxIcmpHandle);
 typedef uint32_t (*QvxIcmpSendEchoFn)(QvxIcmpHandle, uint32_t, const void *, uint16_t, const QvxIcmpOptions *,
@@ -141,6 +154,10 @@ typedef uint32_t (*QvxIcmpSendEchoFn)(QvxIcmpHandle, uint32_t, const void *, uin
 typedef uint32_t (*QvxIcmp6SendEchoFn)(QvxIcmpHandle, const struct sockaddr_in6 *,
                                        const struct sockaddr_in6 *, const void *, uint16_t,
                                        const QvxIcmpOptions *, void *, uint32_t, uint32_t);
+
+typedef uint32_t (*QvxIcmp6SendEchoAllFn)(QvxIcmpHandle, const struct sockaddr_in6 *,
+                                          const struct sockaddr_in6 *, const void *, uint16_t,
+                                          const QvxIcmpOptions *, QvxIcmp6EchoReply *, uint32_t, uint32_t);
 
 #ifdef __cplusplus
 }

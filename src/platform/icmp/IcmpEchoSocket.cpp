@@ -37,6 +37,8 @@ const TEchoSocketKind Kind{AF_INET, IPPROTO_ICMP,
 
 } // namespace
 
+TIcmpEchoSocket::TIcmpEchoSocket(const TOpened &opened) : TEchoSocketCore(Kind, opened) {}
+
 TIcmpEchoSocket *TIcmpEchoSocket::Open(int &error) {
     TOpened opened;
     if (!OpenDescriptor(Kind, opened, error))

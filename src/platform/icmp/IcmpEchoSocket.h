@@ -27,7 +27,7 @@ public:
                            std::uint32_t timeoutMs, QvxIcmpEchoReply &record);
 
 private:
-    explicit TIcmpEchoSocket(const TOpened &opened) : TEchoSocketCore(AF_INET, opened) {}
+    explicit TIcmpEchoSocket(const TOpened &opened);
 
     bool ApplyOptions(const QvxIcmpOptions *options) override;
     // What a wake-up brought: true once this request's answer was found.

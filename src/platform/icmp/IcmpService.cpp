@@ -129,3 +129,24 @@ extern "C" uint32_t QvxIcmp6SendEcho(QvxIcmpHandle handle, const struct sockaddr
                                    static_cast<uint8_t *>(replyBuffer), replySize, timeoutMs, record);
         });
 }
+
+extern "C" uint32_t QvxIcmp6SendEchoAll(QvxIcmpHandle handle, const struct sockaddr_in6 *source,
+                                        const struct sockaddr_in6 *destination, const void *requestData,
+                                        uint16_t requestSize, const QvxIcmpOptions *requestOptions,
+                                        QvxIcmp6EchoReply *replies, uint32_t capacity, uint32_t timeoutMs) {
+    auto *socket = OpenSocket<TIcmp6EchoSocket>(handle, AF_INET6);
+    if (!socket || !destination || (capacity && !replies)) {
+        errno = QVX_ICMP_BAD_REQUEST;
+        return 0;
+    }
+    uint32_t status = QVX_ICMP_GENERAL_FAILURE;
+    uint32_t count = 0;
+    try {
+        count = socket->SendEchoAll(source, *destination, requestData, requestSize, requestOptions, replies,
+                                    capacity, timeoutMs, status);
+    } catch (const std::bad_alloc &) {
+        status = QVX_ICMP_GENERAL_FAILURE;
+    }
+    errno = int(status);
+    return count;
+}
