@@ -1,13 +1,10 @@
 #include "cli/IPScanRanges.h"
 
 #include <QList>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 
-using qvx::ipscan::Count6;
-using qvx::ipscan::MaxRange6;
 using qvx::ipscan::ParseAddress6;
 using qvx::ipscan::TAddress6;
 
@@ -61,56 +58,13 @@ QString ParseBlock(const QString &text, const QString &address, const QString &b
     return QString();
 }
 
-// "65,536": a count with its thousands grouped, whatever the locale.
-QString Grouped(quint64 count) {
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    return locale.toString(count);
-}
-
-// "an IPv6 range may hold at most 65,536 addresses (a /112), and this one holds 2^64"
-QString TooMany6(const QString &text, const QString &holds) {
-    return Refusal(text, QStringLiteral("an IPv6 range may hold at most ") + Grouped(MaxRange6) +
-                             QStringLiteral(" addresses (a /112), and this one holds ") + holds);
-}
-
-// An IPv6 prefix, every address of it (IPv6 has no broadcast address).
-QString ParsePrefix6(const QString &text, const QString &address, const QString &bits, TIPScanBlock6 *block) {
-    bool ok = false;
-    const int length = bits.toInt(&ok);
-    const std::optional<TAddress6> start = ParseAddress6(address);
-    if (!start || !ok || bits.startsWith(QLatin1Char('+')))
-        return Refusal(text, QStringLiteral("not an IPv6 prefix (as 2001:db8::/120)"));
-    if (length < 0 || length > 128)
-        return Refusal(text, QStringLiteral("the prefix length must be from 0 to 128"));
-    if (quint64(1) << qMin(128 - length, 63) > MaxRange6)
-        return TooMany6(text, QStringLiteral("2^") + QString::number(128 - length));
-    // At least /112 here: the prefix ends within the low 64 bits.
-    const quint64 hostMask = (quint64(1) << (128 - length)) - 1;
-    *block = {{start->High, start->Low & ~hostMask}, {start->High, start->Low | hostMask}};
-    return QString();
-}
-
-// An IPv6 address, or a range of them: both ends whole addresses.
+// An IPv6 target: an address, a range or a prefix (the engine's reading).
 QString ParseTarget6(const QString &text, TIPScanBlock6 *block) {
-    if (const qsizetype slash = text.indexOf(QLatin1Char('/')); slash >= 0)
-        return ParsePrefix6(text, text.left(slash), text.mid(slash + 1), block);
-    if (text.contains(QLatin1Char('%')))
-        return Refusal(text, QStringLiteral("an address with its link is found on that link with --link"));
-    const QStringList ends = text.split(QLatin1Char('-'));
-    const std::optional<TAddress6> first = ParseAddress6(ends.value(0));
-    const std::optional<TAddress6> last = ends.size() == 2 ? ParseAddress6(ends[1]) : first;
-    if (ends.size() > 2 || !first || !last)
-        return Refusal(text, QStringLiteral("not an IPv6 address, range (2001:db8::1-2001:db8::ff) or prefix "
-                                            "(2001:db8::/120)"));
-    if (*last < *first)
-        return Refusal(text, QStringLiteral("the range is backwards (its first address is above its last)"));
-    const std::optional<quint64> count = Count6(*first, *last);
-    if (!count)
-        return TooMany6(text, QStringLiteral("2^64 or more"));
-    if (*count > MaxRange6)
-        return TooMany6(text, Grouped(*count));
-    *block = {*first, *last};
+    TIPScanBlock6 read;
+    const QString why = qvx::ipscan::ParseRange6(text, &read.First, &read.Last);
+    if (!why.isEmpty())
+        return Refusal(text, why);
+    *block = read;
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "core/LogCategories.h"
 #include "icmp/EventWait.h"
 #include "icmp/IPScanRange.h"
+#include "icmp/LinkDiscovery.h"
 #include "net/Wsocket.h"
 
 using namespace qvx::ipscan;
@@ -13,10 +14,29 @@ const QString NotPerformed = QStringLiteral("Reverse DNS not performed");
 const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");
 
 // A range row that a scan can sweep: a stored row with "From" above "To" or
-// beyond its class is skipped and not counted (it would make the total wrong).
+// beyond its class (an IPv6 one: beyond the most a range may hold) is
+// skipped and not counted (it would make the total wrong).
 bool Sweepable(const TIPScanRange &range) {
-    const qint64 max = MaxPosition(range.FixedOctets);
+    using TKind = TIPScanRange::TKind;
+    const qint64 max = range.Kind == TKind::IPv6   ? qint64(MaxRange6) - 1
+                       : range.Kind == TKind::Link ? -1
+                                                   : MaxPosition(range.FixedOctets);
     return range.Checked && max >= 0 && range.From >= 0 && range.From <= range.To && range.To <= max;
+}
+
+// "fe80::1%eth0 2001:db8::5": a host of a link, as its result row shows it.
+QString LinkHostText(const TLinkHost &host) {
+    QStringList addresses = host.Global;
+    if (!host.LinkLocal.isEmpty())
+        addresses.prepend(host.LinkLocal);
+    return addresses.join(QLatin1Char(' '));
+}
+
+// The address a result row's name is looked up by: a link host's first
+// global address when it has one (a link-local one seldom has a name).
+QString LookupAddress(const QString &result) {
+    const QStringList addresses = result.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return addresses.size() > 1 ? addresses[1] : result;
 }
 
 } // namespace
@@ -76,10 +96,14 @@ void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRang
     Begin(settings, results, stop);
     m_ranges = ranges;
     m_blocks.clear();
+    m_blocks6.clear();
+    m_links.clear();
     m_positions.assign(m_ranges.size(), -1);
     m_current = m_ranges.size();
     for (size_t row = 0; row < m_ranges.size(); ++row) {
         const TIPScanRange &range = m_ranges[row];
+        if (range.Kind == TIPScanRange::TKind::Link && range.Checked)
+            m_links.push_back(row);
         if (Sweepable(range)) {
             m_total += range.To - range.From + 1;
             m_positions[row] = range.From;
@@ -90,13 +114,15 @@ void TIPScan::Run(const TIPScanSettings &settings, const std::vector<TIPScanRang
         }
         m_report.SetRangeCell(int(row), TIPScanRangeCell::PercentDone, QString());
     }
-    if (m_current == m_ranges.size())
+    if (m_current == m_ranges.size() && m_links.empty())
         return; // nothing checked: the scan ends at once
     SweepAndLookUp();
 }
 
 void TIPScan::SweepAndLookUp() {
     Sweep();
+    if (m_failure.isEmpty() && !Stopped())
+        DiscoverLinks();
     if (!m_failure.isEmpty()) {
         m_report.SetStatus(m_failure);
         return;
@@ -157,7 +183,9 @@ QString TIPScan::NextAddress() {
         return QString();
     const TIPScanRange &range = m_ranges[m_current];
     const qint64 position = m_positions[m_current]++;
-    const QString address = range.Prefix + HostPart(position, range.FixedOctets);
+    const QString address = range.Kind == TIPScanRange::TKind::IPv6
+                                ? Address6Text(Plus(range.First6, quint64(position)))
+                                : range.Prefix + HostPart(position, range.FixedOctets);
     ++m_handedOut;
     m_report.SetRangeCell(int(m_current), TIPScanRangeCell::Position, QString::number(position + 1));
     m_report.SetRangeCell(int(m_current), TIPScanRangeCell::PercentDone,
@@ -215,11 +243,43 @@ void TIPScan::ProbeDone(const TIPScanProbe &probe) {
     m_probeEnded.notify_all();
 }
 
+void TIPScan::DiscoverLinks() {
+    for (const size_t row : m_links) {
+        if (Stopped())
+            return;
+        TLinkSettings settings;
+        settings.Interface = m_ranges[row].Interface;
+        settings.PingSize = m_settings.PingSize;
+        settings.PingTimeOut = m_settings.PingTimeOut;
+        // Names come with the lookups of every result row.
+        settings.ReverseLookups = false;
+        m_report.SetStatus(QStringLiteral("Finding the hosts on ") + settings.Interface);
+        QString failure;
+        const std::vector<TLinkHost> hosts = TLinkDiscovery().Run(settings, m_stop, &failure);
+        if (hosts.empty() && failure.startsWith(QLatin1String("Unable to get ping handle"))) {
+            m_failure = failure; // no echo at all: as a sweep's probes say it
+            return;
+        }
+        if (!failure.isEmpty()) {
+            qCWarning(lcIcmp) << "link" << settings.Interface << "not scanned:" << failure;
+            m_report.SetStatus(failure);
+        }
+        for (const TLinkHost &host : hosts) {
+            if (Stopped())
+                return;
+            const QString text = LinkHostText(host);
+            m_results << text;
+            m_report.AddResult(text, QString::number(host.RoundTripUs / 1000), NotPerformed);
+        }
+        m_report.SetRangeCell(int(row), TIPScanRangeCell::PercentDone, QStringLiteral("100"));
+    }
+}
+
 void TIPScan::Lookups() {
     m_pendingLookups = m_completedLookups = 0;
     const int limit = m_settings.NBSimulConnection;
     for (int row = 0; row < m_results.size() && !Stopped(); ++row) {
-        const QString &address = m_results[row];
+        const QString address = LookupAddress(m_results[row]);
         m_report.SetStatus(QStringLiteral("Trying to reverse DNS this IP : ") + address);
         m_report.SetResultName(row, WaitingForName);
         auto socket = std::make_unique<TWSocket>();

@@ -19,8 +19,15 @@ class TWSocket;
 
 // One row of the range list as a scan reads it.
 struct TIPScanRange {
-    QString Prefix;      // the fixed octets, each followed by "." ("198.51.100.")
-    int FixedOctets = 3; // 1, 2, 3 for class A, B, C
+    // A class range (the prefix and its class), an IPv6 range (its first
+    // address and the positions after it), or a link whose hosts are found
+    // through ff02::1.
+    enum class TKind { Class, IPv6, Link };
+    TKind Kind = TKind::Class;
+    QString Prefix;                // the fixed octets, each followed by "." ("198.51.100.")
+    int FixedOctets = 3;           // 1, 2, 3 for class A, B, C
+    qvx::ipscan::TAddress6 First6; // IPv6: the address at position 0
+    QString Interface;             // Link: the interface
     qint64 From = 0;
     qint64 To = 0;
     bool Checked = true;
@@ -90,13 +97,14 @@ struct TIPScanProbe {
 };
 
 // The IP scan: a sweep of the checked ranges with up to NBSimulThread + 1
-// probes at once, then reverse lookups of every result row with up to
-// NBSimulConnection + 1 at once. The sweep's wait sleeps until a probe's end
-// wakes it. Lookups run on the calling thread, whose events are served while
-// it waits. Stop hands out no further address and starts no further lookup;
-// probes in flight are awaited (each is bounded by its time-out) and no longer
-// reported, lookups in flight are cancelled. Nothing of the scan is touched
-// after Run returns.
+// probes at once, then the hosts of each checked link (one result row a
+// host: its link-local address, then the global ones it answered from), then
+// reverse lookups of every result row with up to NBSimulConnection + 1 at
+// once (a link host's by its first global address when it has one). The sweep's wait sleeps until a probe's
+// end wakes it. Lookups run on the calling thread, whose events are served while it waits. Stop hands out no
+// further address and starts no further lookup; probes in flight are awaited (each is bounded by its
+// time-out) and no longer reported, lookups in flight are cancelled. Nothing of the scan is touched after Run
+// returns.
 class TIPScan final {
 public:
     explicit TIPScan(TIPScanReport &report);
@@ -127,6 +135,7 @@ private:
     QString NextBlock6Address();
     QString NextAddress();
     void Sweep();
+    void DiscoverLinks();
     void Lookups();
     void LookupDone(TWSocket *socket, int error);
 
@@ -134,6 +143,8 @@ private:
     TIPScanSettings m_settings;
     std::vector<TIPScanRange> m_ranges;
     std::vector<qint64> m_positions;
+    // The checked link rows.
+    std::vector<size_t> m_links;
     std::vector<TIPScanBlock> m_blocks;
     // The next address of the block m_current, as a number (past its last: done).
     qint64 m_blockNext = 0;

@@ -1,5 +1,6 @@
 #include "icmp/IPScanRange.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <arpa/inet.h>
@@ -118,6 +119,68 @@ std::optional<quint64> Count6(const TAddress6 &first, const TAddress6 &last) {
     if (high != 0 || low == ~quint64(0))
         return std::nullopt; // 2^64 or more
     return low + 1;
+}
+
+namespace {
+
+// "65,536": a count with its thousands grouped, whatever the locale.
+QString Grouped(quint64 count) {
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(count);
+}
+
+QString TooMany6(const QString &holds) {
+    return QStringLiteral("an IPv6 range may hold at most ") + Grouped(MaxRange6) +
+           QStringLiteral(" addresses (a /112), and this one holds ") + holds;
+}
+
+// An IPv6 prefix, every address of it (IPv6 has no broadcast address).
+QString ParsePrefix6(const QString &address, const QString &bits, TAddress6 *first, TAddress6 *last) {
+    bool ok = false;
+    const int length = bits.toInt(&ok);
+    const std::optional<TAddress6> start = ParseAddress6(address);
+    if (!start || !ok || bits.startsWith(QLatin1Char('+')))
+        return QStringLiteral("not an IPv6 prefix (as 2001:db8::/120)");
+    if (length < 0 || length > 128)
+        return QStringLiteral("the prefix length must be from 0 to 128");
+    if (quint64(1) << qMin(128 - length, 63) > MaxRange6)
+        return TooMany6(QStringLiteral("2^") + QString::number(128 - length));
+    // At least /112 here: the prefix ends within the low 64 bits.
+    const quint64 hostMask = (quint64(1) << (128 - length)) - 1;
+    *first = {start->High, start->Low & ~hostMask};
+    *last = {start->High, start->Low | hostMask};
+    return QString();
+}
+
+} // namespace
+
+QString ParseRange6(const QString &given, TAddress6 *first, TAddress6 *last) {
+    const QString text = given.trimmed();
+    if (const qsizetype slash = text.indexOf(QLatin1Char('/')); slash >= 0)
+        return ParsePrefix6(text.left(slash), text.mid(slash + 1), first, last);
+    if (text.contains(QLatin1Char('%')))
+        return QStringLiteral("an address with its link is found on that link with --link");
+    const QStringList ends = text.split(QLatin1Char('-'));
+    const std::optional<TAddress6> from = ParseAddress6(ends.value(0));
+    const std::optional<TAddress6> to = ends.size() == 2 ? ParseAddress6(ends[1]) : from;
+    if (ends.size() > 2 || !from || !to)
+        return QStringLiteral(
+            "not an IPv6 address, range (2001:db8::1-2001:db8::ff) or prefix (2001:db8::/120)");
+    if (*to < *from)
+        return QStringLiteral("the range is backwards (its first address is above its last)");
+    const std::optional<quint64> count = Count6(*from, *to);
+    if (!count)
+        return TooMany6(QStringLiteral("2^64 or more"));
+    if (*count > MaxRange6)
+        return TooMany6(Grouped(*count));
+    *first = *from;
+    *last = *to;
+    return QString();
+}
+
+QString Range6Text(const TAddress6 &first, const TAddress6 &last) {
+    return first == last ? Address6Text(first) : Address6Text(first) + QLatin1Char('-') + Address6Text(last);
 }
 
 } // namespace qvx::ipscan

@@ -52,4 +52,13 @@ TAddress6 Plus(const TAddress6 &address, quint64 offset);
 // most 2^64 - 1 of them; nothing when there are more or `last` is below `first`.
 std::optional<quint64> Count6(const TAddress6 &first, const TAddress6 &last);
 
+// An IPv6 address, a range of them (2001:db8::1-2001:db8::ff, both ends
+// whole addresses) or a prefix (2001:db8::/120) of at most MaxRange6
+// addresses, into `first` and `last`. On failure returns why, in words ("an
+// IPv6 range may hold at most 65,536 addresses (a /112), and this one holds
+// 2^64"), and leaves both as they were.
+QString ParseRange6(const QString &text, TAddress6 *first, TAddress6 *last);
+// The text of a range as ParseRange6 reads it: "first-last", or the one address.
+QString Range6Text(const TAddress6 &first, const TAddress6 &last);
+
 } // namespace qvx::ipscan

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void echoToAllNodes();
     void linkHostsOnce();
     void sweepListsLiveHostsWithNames();
+    void ipv6RangeAndLink();
     void uncheckedRowSkipped();
     void oneThreadNeverMoreThanTwoProbes();
     void stopMidSweep();
@@ -188,6 +189,46 @@ void TstIPScanRun::sweepListsLiveHostsWithNames() {
     QCOMPARE(w.bar.GaugeValue(1), 100);
     QCOMPARE(w.bar.GaugeValue(3), 100);
     QCOMPARE(w.bar.PanelText(5), QString());
+}
+
+// The tab's IPv6 rows: a range swept from its first address, its names
+// looked up; a link's hosts each once (its link-local address, then the
+// global ones it answered from), named by a global address.
+void TstIPScanRun::ipv6RangeAndLink() {
+    ScanWindow w;
+    QTreeWidgetItem *range =
+        w.ranges.AddRow({"2001:db8:51::1-2001:db8:51::ff", "", "IPv6", "0", "254", QString(), QString()});
+    range->setCheckState(0, Qt::Checked);
+    QTreeWidgetItem *link = w.ranges.AddRow({"ff02::1%qlink0", "", "Link", "0", "0", QString(), QString()});
+    link->setCheckState(0, Qt::Checked);
+    std::unique_ptr<Thread_IPscan> worker(StartScan(w, 254));
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 20000);
+    QStringList rows;
+    for (int row = 0; row < w.results.RowCount(); ++row) {
+        // The link-local address varies from run to run: its form only.
+        QString ip = w.results.Cell(row, 0);
+        if (ip.startsWith(QLatin1String("fe80::"))) {
+            QVERIFY2(ip.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1String("%qlink0")), qPrintable(ip));
+            ip = QStringLiteral("fe80") +
+                 ip.mid(ip.indexOf(QLatin1Char(' ')) < 0 ? ip.size() : ip.indexOf(QLatin1Char(' ')));
+        }
+        rows << ip + QLatin1Char('|') + w.results.Cell(row, 2);
+    }
+    QStringList swept, linked;
+    for (const QString &row : rows)
+        (row.startsWith(QLatin1String("fe80")) ? linked : swept) << row;
+    QStringList expected;
+    for (int i = 10; i <= 90; i += 10)
+        expected << QStringLiteral("2001:db8:51::%1|h%1.qvx.test").arg(i);
+    swept.sort();
+    QCOMPARE(swept, expected);
+    linked.sort();
+    QCOMPARE(linked, (QStringList{"fe80 2001:db8:77::1 2001:db8:78::1|", "fe80 2001:db8:77::11|l1.qvx.test",
+                                  "fe80 2001:db8:77::12 2001:db8:78::12|l2.qvx.test",
+                                  "fe80 2001:db8:77::13|l3.qvx.test", "fe80|"}));
+    QCOMPARE(w.ranges.Cell(0, 5), QStringLiteral("255"));
+    QCOMPARE(w.ranges.Cell(0, 6), QStringLiteral("100"));
+    QCOMPARE(w.ranges.Cell(1, 6), QStringLiteral("100"));
 }
 
 void TstIPScanRun::uncheckedRowSkipped() {

@@ -3,6 +3,7 @@
 #include "tabs/icmp/PingTrackTab.h"
 #include "tabs/icmp/TraceTab.h"
 #include "ui/widgets/TListView.h"
+#include "ui/widgets/TStatusBar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void invalidOctetsRefused_data();
     void invalidOctetsRefused();
     void addAndLoadBack();
+    void ipv6Rows_data();
+    void ipv6Rows();
     void resultsGoToMonitor();
 
 private:
@@ -157,6 +160,58 @@ void TstIPScanTab::addAndLoadBack() {
     QVERIFY(!Find<QPushButton>("IPScanStart")->isEnabled());
 }
 
+void TstIPScanTab::ipv6Rows_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("row"); // empty: refused
+    QTest::addColumn<QString>("status");
+    // clang-format off
+    QTest::newRow("range")       << "2001:DB8::1-2001:db8::ff" << QStringList{"2001:db8::1-2001:db8::ff", "", "IPv6", "0", "254", "", ""} << "";
+    QTest::newRow("prefix-112")  << "2001:db8::/112"           << QStringList{"2001:db8::-2001:db8::ffff", "", "IPv6", "0", "65535", "", ""} << "";
+    QTest::newRow("one-address") << " 2001:db8::7 "            << QStringList{"2001:db8::7", "", "IPv6", "0", "0", "", ""} << "";
+    QTest::newRow("too-many")    << "2001:db8::/64"            << QStringList{}
+                                 << "Error : an IPv6 range may hold at most 65,536 addresses (a /112), and this one holds 2^64";
+    QTest::newRow("backwards")   << "2001:db8::9-2001:db8::1"  << QStringList{}
+                                 << "Error : the range is backwards (its first address is above its last)";
+    // clang-format on
+}
+
+// The IPv6 group beside the classes: a range becomes a row of its own
+// class, whose positions count from its first address; a range of more
+// than 65,536 addresses is refused in words, and the class editor is
+// left as it was.
+void TstIPScanTab::ipv6Rows() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, row);
+    QFETCH(QString, status);
+    auto *ranges = Find<TListView>("IP2ScanList");
+    ranges->clear();
+    Find<QRadioButton>("RC")->click();
+    Edit("IPv6Range")->setText(typed);
+    Find<QPushButton>("AddIPv6Range")->click();
+    QCOMPARE(m_form->TabSheet11->IPScanStatusBar->PanelText(5), status);
+    QCOMPARE(ranges->RowCount(), row.isEmpty() ? 0 : 1);
+    for (int column = 0; column < row.size(); ++column)
+        QCOMPARE(ranges->Cell(0, column), row[column]);
+    QVERIFY(Find<QRadioButton>("RC")->isChecked());
+    if (!row.isEmpty()) {
+        Edit("IPv6Range")->clear();
+        m_form->TabSheet11->IP2ScanListClick(ranges->topLevelItem(0));
+        QCOMPARE(Edit("IPv6Range")->text(), row[0]);
+    }
+    // A link by its interface; one that is not there is refused.
+    auto *link = Find<QComboBox>("IPv6Link");
+    link->setEditText(QStringLiteral("lo"));
+    Find<QPushButton>("AddIPv6Link")->click();
+    QCOMPARE(ranges->Cell(ranges->RowCount() - 1, 0), QStringLiteral("ff02::1%lo"));
+    QCOMPARE(ranges->Cell(ranges->RowCount() - 1, 2), QStringLiteral("Link"));
+    const int rows = ranges->RowCount();
+    link->setEditText(QStringLiteral("nosuch0"));
+    Find<QPushButton>("AddIPv6Link")->click();
+    QCOMPARE(ranges->RowCount(), rows);
+    QCOMPARE(m_form->TabSheet11->IPScanStatusBar->PanelText(5),
+             QStringLiteral("Error : no interface named 'nosuch0'"));
+}
+
 void TstIPScanTab::resultsGoToMonitor() {
     auto *results = Find<TListView>("IPresult");
     auto *servers = Find<TListView>("lvPingTrack");
@@ -164,18 +219,21 @@ void TstIPScanTab::resultsGoToMonitor() {
     results->AddRow({"198.51.100.10", "1", "h10.qvx.test"});
     results->AddRow({"198.51.100.20", "1", "Reverse DNS not performed"});
     results->AddRow({"198.51.100.30", "1", ""});
-    for (int row = 0; row < 3; ++row)
+    // A host of a link: its link-local address is the one it is reached by.
+    results->AddRow({"fe80::12%eth0 2001:db8:77::12", "1", "l2.qvx.test"});
+    for (int row = 0; row < 4; ++row)
         results->topLevelItem(row)->setSelected(true);
     m_form->TabSheet11->AddthisIPtotheIPmonitor1Click();
     m_form->TabSheet11->AddthisHosttotheIPmonitor2Click();
     QStringList added;
     for (int row = 0; row < servers->RowCount(); ++row)
         added << servers->Cell(row, 0);
-    QCOMPARE(added, (QStringList{"198.51.100.10", "198.51.100.20", "198.51.100.30", "h10.qvx.test"}));
+    QCOMPARE(added, (QStringList{"198.51.100.10", "198.51.100.20", "198.51.100.30", "fe80::12%eth0",
+                                 "h10.qvx.test", "l2.qvx.test"}));
     // The Add button and an empty box: nothing is added.
     Edit("PingTrackServer")->clear();
     Find<QPushButton>("PingTrackADDSERV")->click();
-    QCOMPARE(servers->RowCount(), 4);
+    QCOMPARE(servers->RowCount(), 6);
     // "Trace Route to this IP" fills the trace's host box (Start needs the network: not clicked here).
     results->clearSelection();
     results->topLevelItem(1)->setSelected(true);

@@ -2,6 +2,7 @@
 
 #include "icmp/IPScanRange.h"
 #include "icmp/IcmpInput.h"
+#include "icmp/LinkAddresses.h"
 #include "tabs/icmp/IPScanThread.h"
 #include "ui/Controls.h"
 #include "ui/Glyphs.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/TStatusBar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -197,6 +199,7 @@ QWidget *TIPScanTab::MakeRangePage() {
     editor->addWidget(GroupBox8, 0, 2);
     editor->addWidget(RangePages, 1, 0, 1, 2);
     editor->addWidget(GroupBox9, 1, 2);
+    editor->addWidget(MakeIPv6Group(page), 2, 0, 1, 3);
     auto *rangeButtons = new QVBoxLayout;
     rangeButtons->addWidget(AddIPrangeToScan);
     rangeButtons->addWidget(DelIPrangeToScan);
@@ -207,6 +210,30 @@ QWidget *TIPScanTab::MakeRangePage() {
     layout->addLayout(editor);
     layout->addWidget(IP2ScanList, 1);
     return page;
+}
+
+QGroupBox *TIPScanTab::MakeIPv6Group(QWidget *page) {
+    GroupIPv6 = GroupBox(page, "GroupIPv6", QStringLiteral("IPv6"));
+    IPv6Range = Edit(GroupIPv6, "IPv6Range", QString(), 260);
+    IPv6Range->setPlaceholderText(QStringLiteral("2001:db8::1-2001:db8::ff"));
+    IPv6Range->setToolTip(QStringLiteral("An IPv6 address, a range or a prefix of at most 65,536 addresses"));
+    AddIPv6Range = Button(GroupIPv6, "AddIPv6Range", QStringLiteral("Add IPv6"));
+    IPv6Link = new QComboBox(GroupIPv6);
+    IPv6Link->setObjectName(QStringLiteral("IPv6Link"));
+    IPv6Link->setEditable(true);
+    IPv6Link->addItems(LinkInterfaceNames());
+    IPv6Link->setToolTip(QStringLiteral("The hosts on the link of this interface, found through ff02::1"));
+    AddIPv6Link = Button(GroupIPv6, "AddIPv6Link", QStringLiteral("Add link"));
+    auto *row = new QHBoxLayout(GroupIPv6);
+    row->addWidget(IPv6Range, 1);
+    row->addWidget(AddIPv6Range);
+    row->addSpacing(12);
+    row->addWidget(IPv6Link);
+    row->addWidget(AddIPv6Link);
+    connect(AddIPv6Range, &QPushButton::clicked, this, &TIPScanTab::AddIPv6RangeClick);
+    connect(IPv6Range, &QLineEdit::returnPressed, this, &TIPScanTab::AddIPv6RangeClick);
+    connect(AddIPv6Link, &QPushButton::clicked, this, &TIPScanTab::AddIPv6LinkClick);
+    return GroupIPv6;
 }
 
 QWidget *TIPScanTab::MakeResultPage() {
@@ -289,8 +316,8 @@ TToolControls TIPScanTab::Controls() const {
 }
 
 void TIPScanTab::SetRunning(bool running) {
-    SwitchRunning({GroupBox6, GroupBox7, GroupBox8, GroupBox9, AddIPrangeToScan, DelIPrangeToScan, Label30,
-                   Label31, PingS3, PingT3, IPScanClear},
+    SwitchRunning({GroupBox6, GroupBox7, GroupBox8, GroupBox9, GroupIPv6, AddIPrangeToScan, DelIPrangeToScan,
+                   Label30, Label31, PingS3, PingT3, IPScanClear},
                   IPScanStart, IPScanStop, running);
 }
 
@@ -555,11 +582,41 @@ void TIPScanTab::AddIPrangeToScanClick() {
         prefix +=
             QString::number(OctetValue(QList<QLineEdit *>{IP1, IP2, IP3}[i]->text())) + QLatin1Char('.');
     const QString mask = QStringList{M1->text(), M2->text(), M3->text(), M4->text()}.join(QLatin1Char('.'));
-    QTreeWidgetItem *row =
-        IP2ScanList->AddRow({prefix, mask, ClassLetter(fixed), QString::number(ScanD->value()),
-                             QString::number(ScanF->value()), QString(), QString()});
+    AddRangeRow({prefix, mask, ClassLetter(fixed), QString::number(ScanD->value()),
+                 QString::number(ScanF->value()), QString(), QString()});
+}
+
+void TIPScanTab::AddRangeRow(const QStringList &texts) {
+    QTreeWidgetItem *row = IP2ScanList->AddRow(texts);
     row->setCheckState(0, Qt::Checked);
     row->setIcon(0, qvx::Glyph(1));
+}
+
+// An IPv6 range: positions 0 to its count - 1 from its first address.
+void TIPScanTab::AddIPv6RangeClick() {
+    TAddress6 first, last;
+    if (const QString why = ParseRange6(IPv6Range->text(), &first, &last); !why.isEmpty()) {
+        IPScanStatusBar->SetPanelText(StatusPanel, QStringLiteral("Error : ") + why);
+        IPv6Range->setFocus();
+        return;
+    }
+    IPScanStatusBar->SetPanelText(StatusPanel, QString());
+    const quint64 count = Count6(first, last).value_or(1);
+    AddRangeRow({Range6Text(first, last), QString(), QString::fromLatin1(IPScanClassIPv6),
+                 QStringLiteral("0"), QString::number(count - 1), QString(), QString()});
+}
+
+// A link: the hosts that answer ff02::1 on the interface.
+void TIPScanTab::AddIPv6LinkClick() {
+    const QString name = IPv6Link->currentText().trimmed();
+    if (LinkInterface(name).Index == 0) {
+        IPScanStatusBar->SetPanelText(StatusPanel, QStringLiteral("Error : no interface named '") + name +
+                                                       QLatin1Char('\''));
+        return;
+    }
+    IPScanStatusBar->SetPanelText(StatusPanel, QString());
+    AddRangeRow({QStringLiteral("ff02::1%") + name, QString(), QString::fromLatin1(IPScanClassLink),
+                 QStringLiteral("0"), QStringLiteral("0"), QString(), QString()});
 }
 
 void TIPScanTab::DelIPrangeToScanClick() {
@@ -576,6 +633,14 @@ void TIPScanTab::IP2ScanListChange() {
 }
 
 void TIPScanTab::IP2ScanListClick(QTreeWidgetItem *row) {
+    if (row->text(2) == QLatin1String(IPScanClassIPv6)) {
+        IPv6Range->setText(row->text(0));
+        return;
+    }
+    if (row->text(2) == QLatin1String(IPScanClassLink)) {
+        IPv6Link->setEditText(row->text(0).section(QLatin1Char('%'), 1));
+        return;
+    }
     const int fixed = FixedOctetsOf(row->text(2));
     if (fixed == 0)
         return;
@@ -606,7 +671,9 @@ void TIPScanTab::SendSelected(int column, bool skipPlaceholders) {
         QTreeWidgetItem *row = IPresult->topLevelItem(i);
         if (!row->isSelected())
             continue;
-        const QString text = row->text(column);
+        // A link's host: its first address, the link-local one.
+        const QString text =
+            column == ColIP ? row->text(column).section(QLatin1Char(' '), 0, 0) : row->text(column);
         // A name still to come is no host.
         if (text.isEmpty() || (skipPlaceholders && (text == QLatin1String("Reverse DNS not performed") ||
                                                     text == QLatin1String("Waiting for DNS reply..."))))
@@ -626,5 +693,5 @@ void TIPScanTab::AddthisHosttotheIPmonitor2Click() {
 void TIPScanTab::TraceRoutetothisIP1Click() {
     const QList<QTreeWidgetItem *> selected = IPresult->selectedItems();
     if (!selected.isEmpty())
-        Host()->SendToTool(TTool::Trace, selected.first()->text(ColIP), true);
+        Host()->SendToTool(TTool::Trace, selected.first()->text(ColIP).section(QLatin1Char(' '), 0, 0), true);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/ToolTab.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +36,13 @@ public:
     QGroupBox *GroupBox7; // "IP"
     QGroupBox *GroupBox8; // "Mask"
     QGroupBox *GroupBox9; // "Scan from"
+    // IPv6, beside the classes: a range of IPv6 addresses, or the hosts of a
+    // link found through ff02::1.
+    QGroupBox *GroupIPv6;
+    QLineEdit *IPv6Range;
+    QPushButton *AddIPv6Range;
+    QComboBox *IPv6Link;
+    QPushButton *AddIPv6Link;
     QRadioButton *RA;
     QRadioButton *RB;
     QRadioButton *RC;
@@ -85,6 +93,8 @@ public:
     void RBClick();
     void RCClick();
     void AddIPrangeToScanClick();
+    void AddIPv6RangeClick();
+    void AddIPv6LinkClick();
     void DelIPrangeToScanClick();
     void IP2ScanListClick(QTreeWidgetItem *row);
     void AddthisIPtotheIPmonitor1Click();
@@ -110,6 +120,8 @@ private:
     // then do nothing.
     int m_silent = 0;
     QWidget *MakeRangePage();
+    QGroupBox *MakeIPv6Group(QWidget *page);
+    void AddRangeRow(const QStringList &texts);
     QWidget *MakeResultPage();
     void BuildPopup();
 };

@@ -13,6 +13,22 @@ namespace {
 // Columns of a range row.
 enum { RangeIP, RangeMask, RangeClass, RangeFrom, RangeTo, RangePosition, RangeDone };
 
+// An IPv6 row ("IPv6": its range from the first address; "Link": the hosts
+// of ff02::1 on an interface); a row that reads as neither is not swept.
+void ReadIPv6Row(const QTreeWidgetItem &item, TIPScanRange &range) {
+    const QString kind = item.text(RangeClass);
+    const QString text = item.text(RangeIP);
+    if (kind == QLatin1String(IPScanClassIPv6)) {
+        range.Kind = TIPScanRange::TKind::IPv6;
+        qvx::ipscan::TAddress6 last;
+        range.Checked = range.Checked && qvx::ipscan::ParseRange6(text, &range.First6, &last).isEmpty();
+    } else if (kind == QLatin1String(IPScanClassLink)) {
+        range.Kind = TIPScanRange::TKind::Link;
+        range.Interface = text.section(QLatin1Char('%'), 1);
+        range.Checked = range.Checked && !range.Interface.isEmpty();
+    }
+}
+
 } // namespace
 
 Thread_IPscan::Thread_IPscan(QObject *parent) : TToolThread(parent), m_scan(*this) {
@@ -34,6 +50,7 @@ void Thread_IPscan::Execute() {
             range.From = item->text(RangeFrom).toLongLong(&fromOk);
             range.To = item->text(RangeTo).toLongLong(&toOk);
             range.Checked = item->checkState(0) == Qt::Checked && fromOk && toOk;
+            ReadIPv6Row(*item, range);
             ranges.push_back(range);
         }
         for (int row = 0; row < UseListViewForResult->RowCount(); ++row)

@@ -5,6 +5,12 @@
 
 class TListView;
 
+// The "Class" of the range rows beside the classes A, B and C: an IPv6
+// range ("IP Address": its first and last address), and a link ("IP
+// Address": ff02::1 with the interface as its zone).
+inline constexpr char IPScanClassIPv6[] = "IPv6";
+inline constexpr char IPScanClassLink[] = "Link";
+
 // The IP scan worker: runs a TIPScan over the tab's range list and reports
 // into the tab through the hand-off; each probe is a Thread_Simple_Ping whose
 // end is handled on the main thread.
