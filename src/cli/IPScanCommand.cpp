@@ -63,6 +63,7 @@ public:
         if (m_json) {
             PrintJson({{QStringLiteral("type"), QStringLiteral("host")},
                        {QStringLiteral("address"), probe.Address},
+                       {QStringLiteral("family"), FamilyJson(probe.Address)},
                        {QStringLiteral("time_ms"), Milliseconds(probe.RoundTripUs)}});
             return;
         }
@@ -164,10 +165,11 @@ QString ReadTargetFile(const QString &path, QStringList *targets) {
 }
 
 // The blocks of the targets, names looked up (a name's IPv4 address when it
-// has one, else its IPv6 one); on failure the refusal and the exit status (2,
-// or 130 when Ctrl-C ended a lookup).
-int ReadTargets(const QStringList &targets, std::vector<TIPScanBlock> *blocks,
+// has one, else its IPv6 one, or that of the family -4 / -6 ask for); on
+// failure the refusal and the exit status (2, or 130 when Ctrl-C ended a lookup).
+int ReadTargets(const TParsedCommand &parsed, const QStringList &targets, std::vector<TIPScanBlock> *blocks,
                 std::vector<TIPScanBlock6> *blocks6, QString *refusal) {
+    const TAddressFamily family = RequestedFamily(parsed);
     for (const QString &text : targets) {
         TIPScanBlock block;
         TIPScanBlock6 block6;
@@ -178,14 +180,24 @@ int ReadTargets(const QStringList &targets, std::vector<TIPScanBlock> *blocks,
         }
         if (kind == TTargetKind::Name) {
             QString address;
-            const TIcmpTarget found = ResolveEchoHost(text.trimmed(), &address);
+            const TIcmpTarget found = ResolveEchoHost(text.trimmed(), &address, family);
             if (found == TIcmpTarget::Interrupted)
                 return ExitInterrupted;
             if (found == TIcmpTarget::NotFound ||
                 !ParseIPScanTarget(address, &block, &kind, &block6).isEmpty()) {
-                *refusal = QStringLiteral("Host '") + text.trimmed() + QStringLiteral("' not found");
+                *refusal = QStringLiteral("Host '") + text.trimmed() + QStringLiteral("' not found") +
+                           FamilyNote(parsed);
                 return ExitUsage;
             }
+        } else if (family != TAddressFamily::Any &&
+                   (kind == TTargetKind::Block6) != (family == TAddressFamily::IPv6)) {
+            // -4 / -6: the targets of the other family are refused, as addresses are.
+            *refusal = family == TAddressFamily::IPv4
+                           ? parsed.WrittenAs("ipv4") + QStringLiteral(" asks for IPv4, and '") +
+                                 text.trimmed() + QStringLiteral("' is IPv6")
+                           : parsed.WrittenAs("ipv6") + QStringLiteral(" asks for IPv6, and '") +
+                                 text.trimmed() + QStringLiteral("' is IPv4");
+            return ExitUsage;
         }
         if (kind == TTargetKind::Block6)
             blocks6->push_back(block6);
@@ -253,7 +265,7 @@ int RunIPScan(const TParsedCommand &parsed) {
             return UsageError(reason);
     std::vector<TIPScanBlock> blocks;
     std::vector<TIPScanBlock6> blocks6;
-    if (const int status = ReadTargets(targets, &blocks, &blocks6, &refusal); status != ExitDone) {
+    if (const int status = ReadTargets(parsed, targets, &blocks, &blocks6, &refusal); status != ExitDone) {
         if (!refusal.isEmpty())
             PrintError(refusal);
         return status;
@@ -312,6 +324,7 @@ int RunIPScan(const TParsedCommand &parsed) {
                                           {QStringLiteral("last"), qvx::ipscan::Address6Text(block.Last)}});
         for (const TLiveHost &host : hosts)
             hostArray.append(QJsonObject{{QStringLiteral("address"), host.Address},
+                                         {QStringLiteral("family"), FamilyJson(host.Address)},
                                          {QStringLiteral("time_ms"), Milliseconds(host.Micros)},
                                          {QStringLiteral("name"), NameValue(host)}});
         QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},

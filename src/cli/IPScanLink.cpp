@@ -31,6 +31,9 @@ QJsonObject HostJson(const TLinkHost &host, bool names) {
 int RunLinkScan(const TParsedCommand &parsed) {
     if (!parsed.Arguments().isEmpty() || parsed.IsSet("file"))
         return UsageError(QStringLiteral("--link finds the hosts of a link: give it no targets"));
+    if (RequestedFamily(parsed) == TAddressFamily::IPv4)
+        return UsageError(parsed.WrittenAs("ipv4") +
+                          QStringLiteral(" asks for IPv4, and --link finds IPv6 hosts"));
     TLinkSettings settings;
     settings.Interface = parsed.Value("link").trimmed();
     QString refusal;

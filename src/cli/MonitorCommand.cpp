@@ -125,6 +125,7 @@ public:
         for (const TMonitorRow &row : m_rows)
             hosts.append(QJsonObject{{QStringLiteral("host"), row.Cell(TPingTrackColumn::Server)},
                                      {QStringLiteral("address"), AddressOf(row)},
+                                     {QStringLiteral("family"), FamilyJson(AddressOf(row))},
                                      {QStringLiteral("state"), StateName(row.Reported)},
                                      {QStringLiteral("timeouts"), Timeouts(row)}});
         return hosts;
@@ -160,6 +161,7 @@ private:
                            {QStringLiteral("round"), round},
                            {QStringLiteral("host"), row.Cell(TPingTrackColumn::Server)},
                            {QStringLiteral("address"), AddressOf(row)},
+                           {QStringLiteral("family"), FamilyJson(AddressOf(row))},
                            {QStringLiteral("timeouts"), Timeouts(row)},
                            {QStringLiteral("text"), text}});
             else
@@ -188,6 +190,7 @@ private:
                                {QStringLiteral("round"), round},
                                {QStringLiteral("host"), host},
                                {QStringLiteral("address"), AddressOf(row)},
+                               {QStringLiteral("family"), FamilyJson(AddressOf(row))},
                                {QStringLiteral("state"), StateName(state)},
                                {QStringLiteral("previous"), row.Reported == THostState::Unknown
                                                                 ? QJsonValue()
@@ -280,11 +283,17 @@ int RunMonitor(const TParsedCommand &parsed) {
             return UsageError(reason);
     if (hosts.isEmpty())
         return UsageError(QStringLiteral("you must enter a host, or --file"));
+    for (const QString &host : hosts)
+        if (const QString wrongFamily = FamilyRefusal(parsed, host); !wrongFamily.isEmpty())
+            return UsageError(wrongFamily);
     TPingTrackSettings settings;
+    // A name resolves to this family; the list may mix addresses of both without -4 / -6.
+    settings.Family = RequestedFamily(parsed);
     QString refusal;
     int roundCount = 0;
     qint64 delayMs = 0;
-    if (!ReadIcmpNumber(parsed, "size", IcmpSizeField, &settings.PingSize, &refusal) ||
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(QString(), settings.Family), &settings.PingSize,
+                        &refusal) ||
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
         !ReadIcmpNumber(parsed, "ttl", IcmpTtlField, &settings.TimeToLive, &refusal) ||
         !ReadDuration(parsed, "interval", &delayMs, &refusal) ||

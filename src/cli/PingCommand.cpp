@@ -43,6 +43,7 @@ public:
                 {QStringLiteral("type"), QStringLiteral("echo")},
                 {QStringLiteral("seq"), echo.Ordinal},
                 {QStringLiteral("address"), echo.Address},
+                {QStringLiteral("family"), FamilyJson(echo.Address)},
                 {QStringLiteral("from"), echo.From.isEmpty() ? QJsonValue() : QJsonValue(echo.From)},
                 {QStringLiteral("replied"), echo.Replied},
                 {QStringLiteral("bytes"), echo.DataSize},
@@ -85,11 +86,15 @@ int RunPing(const TParsedCommand &parsed) {
     const QString host = parsed.Arguments().at(0).trimmed();
     if (host.isEmpty())
         return UsageError(QStringLiteral("you must enter a host"));
+    if (const QString wrongFamily = FamilyRefusal(parsed, host); !wrongFamily.isEmpty())
+        return UsageError(wrongFamily);
     TPingSettings settings;
+    settings.Family = RequestedFamily(parsed);
     QString refusal;
     const bool counted = parsed.IsSet("count");
     settings.NBofPingToDo = INT_MAX; // until Ctrl-C
-    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(host), &settings.PingSize, &refusal) ||
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(host, settings.Family), &settings.PingSize,
+                        &refusal) ||
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
         (counted && !ReadIcmpNumber(parsed, "count", IcmpCountField, &settings.NBofPingToDo, &refusal)) ||
         !ReadIcmpNumber(parsed, "ttl", IcmpTtlField, &settings.TimeToLive, &refusal) ||
@@ -103,9 +108,9 @@ int RunPing(const TParsedCommand &parsed) {
     QString status;
     bool ran = false;
     bool notFound = false;
-    switch (ResolveEchoHost(host, &address)) {
+    switch (ResolveEchoHost(host, &address, settings.Family)) {
     case TIcmpTarget::NotFound:
-        status = HostNotFound(QStringLiteral("Ping"), host);
+        status = HostNotFound(QStringLiteral("Ping"), host) + FamilyNote(parsed);
         notFound = true;
         break;
     case TIcmpTarget::Interrupted:
@@ -131,6 +136,7 @@ int RunPing(const TParsedCommand &parsed) {
             {QStringLiteral("command"), QStringLiteral("ping")},
             {QStringLiteral("host"), host},
             {QStringLiteral("address"), address},
+            {QStringLiteral("family"), FamilyJson(address)},
             {QStringLiteral("count"), counted ? QJsonValue(settings.NBofPingToDo) : QJsonValue()},
             {QStringLiteral("size"), settings.PingSize},
             {QStringLiteral("timeout_ms"), settings.PingTimeOut},

@@ -141,6 +141,7 @@ private:
                 {QStringLiteral("type"), QStringLiteral("hop")},
                 {QStringLiteral("hop"), hop.Hop},
                 {QStringLiteral("address"), answered ? QJsonValue(hop.IPAddress) : QJsonValue()},
+                {QStringLiteral("family"), answered ? FamilyJson(hop.IPAddress) : QJsonValue()},
                 {QStringLiteral("name"), named ? QJsonValue(hop.Hostname) : QJsonValue()},
                 {QStringLiteral("message"), hop.ErrorMessage},
                 {QStringLiteral("mark"), mark.isEmpty() ? QJsonValue() : QJsonValue(mark)},
@@ -191,9 +192,13 @@ int RunTrace(const TParsedCommand &parsed) {
     const QString host = parsed.Arguments().at(0).trimmed();
     if (host.isEmpty())
         return UsageError(QStringLiteral("you must enter a host"));
+    if (const QString wrongFamily = FamilyRefusal(parsed, host); !wrongFamily.isEmpty())
+        return UsageError(wrongFamily);
     TTraceSettings settings;
+    settings.Family = RequestedFamily(parsed);
     QString refusal;
-    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(host), &settings.PingSize, &refusal) ||
+    if (!ReadIcmpNumber(parsed, "size", IcmpSizeFieldFor(host, settings.Family), &settings.PingSize,
+                        &refusal) ||
         !ReadMilliseconds(parsed, "timeout", 1, INT_MAX, &settings.PingTimeOut, &refusal) ||
         !ReadIcmpNumber(parsed, "max-hops", IcmpMaxHopsField, &settings.MaxNBofHOP, &refusal) ||
         !ReadIcmpNumber(parsed, "count", IcmpProbesField, &settings.ProbesPerHop, &refusal))
@@ -207,9 +212,9 @@ int RunTrace(const TParsedCommand &parsed) {
     QString status;
     bool reached = false;
     bool notFound = false;
-    switch (ResolveEchoHost(host, &address)) {
+    switch (ResolveEchoHost(host, &address, settings.Family)) {
     case TIcmpTarget::NotFound:
-        status = HostNotFound(QStringLiteral("trace"), host);
+        status = HostNotFound(QStringLiteral("trace"), host) + FamilyNote(parsed);
         notFound = true;
         break;
     case TIcmpTarget::Interrupted:
@@ -234,6 +239,7 @@ int RunTrace(const TParsedCommand &parsed) {
                    {QStringLiteral("command"), QStringLiteral("trace")},
                    {QStringLiteral("host"), host},
                    {QStringLiteral("address"), address},
+                   {QStringLiteral("family"), FamilyJson(address)},
                    {QStringLiteral("hops"), hops},
                    {QStringLiteral("reached"), reached},
                    {QStringLiteral("unreachable"), mark.isEmpty() ? QJsonValue() : QJsonValue(mark)},

@@ -57,11 +57,6 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("ping"), cli::RunPing},     {QStringLiteral("trace"), cli::RunTrace},
         {QStringLiteral("ipscan"), cli::RunIPScan}, {QStringLiteral("monitor"), cli::RunMonitor},
     };
-    // The echo commands send ICMPv4 only so far: -6 asks for what they cannot do.
-    const QStringList echoCommands{QStringLiteral("ping"), QStringLiteral("trace"), QStringLiteral("ipscan"),
-                                   QStringLiteral("monitor")};
-    if (parsed.IPv6Only() && echoCommands.contains(parsed.CommandName()))
-        return cli::UsageError(parsed.WrittenAs("ipv6") + QStringLiteral(": IPv6 echo is not available yet"));
     cli::InstallInterrupt();
     return commands.at(parsed.CommandName())(parsed);
 }

@@ -91,10 +91,19 @@ private Q_SLOTS:
                                                << "-6 asks for IPv6, and '127.0.0.1' is an IPv4 address";
         QTest::newRow("time-v4-server-as-v6")  << QStringList{"time", "-6", "time6.qvx.test", "198.51.100.2"}
                                                << "-6 asks for IPv6, and '198.51.100.2' is an IPv4 address";
-        QTest::newRow("ping-v6")               << QStringList{"ping", "-6", "::1"}       << "quorvix ping: -6: IPv6 echo is not available yet";
-        QTest::newRow("trace-v6")              << QStringList{"trace", "-6", "::1"}      << "quorvix trace: -6: IPv6 echo is not available yet";
-        QTest::newRow("ipscan-v6")             << QStringList{"-6", "ipscan", "::1"}     << "quorvix ipscan: -6: IPv6 echo is not available yet";
-        QTest::newRow("monitor-v6")            << QStringList{"monitor", "--ipv6", "::1"} << "quorvix monitor: --ipv6: IPv6 echo is not available yet";
+        // The echo commands: an address of the other family, as the others.
+        QTest::newRow("ping-v6-address-as-v4")  << QStringList{"ping", "-4", "::1"}
+                                                << "quorvix ping: -4 asks for IPv4, and '::1' is an IPv6 address";
+        QTest::newRow("trace-v4-address-as-v6") << QStringList{"trace", "-6", "127.0.0.1"}
+                                                << "quorvix trace: -6 asks for IPv6, and '127.0.0.1' is an IPv4 address";
+        QTest::newRow("ipscan-v6-range-as-v4")  << QStringList{"-4", "ipscan", "2001:db8::1-2001:db8::ff"}
+                                                << "quorvix ipscan: -4 asks for IPv4, and '2001:db8::1-2001:db8::ff' is IPv6";
+        QTest::newRow("ipscan-v4-block-as-v6")  << QStringList{"ipscan", "-6", "198.51.100.0/24"}
+                                                << "quorvix ipscan: -6 asks for IPv6, and '198.51.100.0/24' is IPv4";
+        QTest::newRow("ipscan-link-as-v4")      << QStringList{"ipscan", "-4", "--link", "lo"}
+                                                << "quorvix ipscan: -4 asks for IPv4, and --link finds IPv6 hosts";
+        QTest::newRow("monitor-v4-as-v6")       << QStringList{"monitor", "--ipv6", "::1", "127.0.0.1"}
+                                                << "quorvix monitor: --ipv6 asks for IPv6, and '127.0.0.1' is an IPv4 address";
         // clang-format on
     }
 

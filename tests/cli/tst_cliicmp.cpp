@@ -281,6 +281,28 @@ private Q_SLOTS:
         QCOMPARE(unreachable.Summary().value("unreachable").toString(), QStringLiteral("!H"));
     }
 
+    // -4 / -6 with a name of both families, and one with an IPv6 address
+    // only: the family asked for, said in every JSON row; the IPv6 size limit
+    // with -6.
+    void forcedFamily() {
+        const TCliRun six = RunCli({"ping", "-6", "b.qvx.test", "-c", "1", "-s", "65527", "--json"});
+        QCOMPARE(six.Exit, 0);
+        QCOMPARE(six.Summary().value("address").toString(), QStringLiteral("2001:db8:113::1"));
+        QCOMPARE(six.Summary().value("family").toString(), QStringLiteral("ipv6"));
+        QCOMPARE(Column(six.OfType("echo"), "family"), QStringList{"ipv6"});
+        const TCliRun four = RunCli({"ping", "b.qvx.test", "-c", "1", "--json"});
+        QCOMPARE(four.Summary().value("family").toString(), QStringLiteral("ipv4"));
+        VerifyExit({"ping", "-4", "b6.qvx.test", "-c", "1"}, 2,
+                   "Host to Ping 'b6.qvx.test' not found (IPv4 addresses only, -4)");
+
+        const TCliRun trace = RunCli({"trace", "-6", "-q", "1", "b.qvx.test", "--json"});
+        QCOMPARE(trace.Exit, 0);
+        QCOMPARE(Column(Hops(trace), "family"), QStringList(3, "ipv6"));
+        QCOMPARE(Column(Hops(trace), "address"),
+                 (QStringList{"2001:db8:1::2", "2001:db8:2::2", "2001:db8:113::1"}));
+        QCOMPARE(trace.Summary().value("family").toString(), QStringLiteral("ipv6"));
+    }
+
     // Without names, and a time that is not zero: the late answer to the
     // first probe that reaches 203.0.113.129; the second gets none.
     void traceTimesWithoutNames() {

@@ -185,6 +185,21 @@ private Q_SLOTS:
             "quorvix ipscan: '2001:db8:51::/64': an IPv6 range may hold at most 65,536 addresses (a /112), "
             "and this one holds 2^64");
         VerifyExit({"ipscan", "2001:db8:51::-2001:db8:51::1:0"}, 2, "and this one holds 65,537");
+
+        // -6: a name at its IPv6 address; each row says its family.
+        const TCliRun six = RunCli({"ipscan", "-6", "-n", "--json", "h10.qvx.test", "h20.qvx.test"});
+        QCOMPARE(six.Exit, 0);
+        QStringList rows;
+        for (const QJsonObject &host : six.OfType("host"))
+            rows << host.value("address").toString() + QLatin1Char(' ') + host.value("family").toString();
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"2001:db8:51::10 ipv6", "2001:db8:51::20 ipv6"}));
+        const TCliRun monitor = RunCli({"monitor", "-6", "--rounds", "1", "--json", "h10.qvx.test"});
+        QCOMPARE(monitor.Exit, 0);
+        const QJsonObject host = monitor.Summary().value("hosts").toArray().first().toObject();
+        QCOMPARE(host.value("address").toString(), QStringLiteral("2001:db8:51::10"));
+        QCOMPARE(host.value("family").toString(), QStringLiteral("ipv6"));
+        QCOMPARE(host.value("state").toString(), QStringLiteral("up"));
     }
 
     // The hosts of a link through ff02::1: each once (l3 answers twice), with

@@ -30,11 +30,13 @@ TCommandSpec PingSpec() {
         },
         "0 at least one reply came; 1 none came (all lost, or no right to send echoes: the message says "
         "which to grant); 2 usage error or HOST not found; 130 interrupted (the summary is printed).",
-        "echo {seq (from 1), address (the target), from (who answered or reported, null when nothing came "
+        "echo {seq (from 1), address (the target), family (of the target: ipv4 or ipv6), from (who "
+        "answered or reported, null when nothing came "
         "back), replied, bytes (echoed data), time_ms (a number with microseconds, null without a reply), "
         "ttl (sent), icmp_type and icmp_code (of what came back, null when nothing did), status (\"No "
         "error\", \"Request timed out\", \"Destination host unreachable\", ...)} per echo as it ends. "
-        "summary {command, host, address, count (null: until Ctrl-C), size, timeout_ms, ttl, interval_ms, "
+        "summary {command, host, address, family, count (null: until Ctrl-C), size, timeout_ms, ttl, "
+        "interval_ms, "
         "dont_fragment, sent, received, loss_percent, min_ms, mean_ms, max_ms, stddev_ms (null when no "
         "reply came), status (why nothing could be sent), interrupted, exit}.",
         {{"quorvix ping -c 3 198.51.100.7", "three echoes, one a second"},
@@ -68,11 +70,13 @@ TCommandSpec TraceSpec() {
         },
         "0 HOST was reached; 1 it was not (unreachable, silent, or no right to send echoes); 2 usage error "
         "or HOST not found; 130 interrupted (the hops found are printed; the hop being probed is left out).",
-        "hop {hop, address (null when no probe got an answer), name (the reverse name, null when there is "
+        "hop {hop, address (null when no probe got an answer), family (of the address, null with it), "
+        "name (the reverse name, null when there is "
         "none or with -n), message (the status text), mark (!H, !N, !P, !X, !F or null), reached, sent, "
         "received, loss_percent, min_ms, mean_ms, max_ms, stddev_ms, probes: [{address, time_ms, "
         "icmp_type, icmp_code, message}]} per hop, in order, once its name is in. summary {command, host, "
-        "address, hops, reached, unreachable (the mark that ended the trace, or null), count, max_hops, "
+        "address, family, hops, reached, unreachable (the mark that ended the trace, or null), count, "
+        "max_hops, "
         "size, timeout_ms, names, status, interrupted, exit}. A router's report counts as an answer of "
         "its hop.",
         {{"quorvix trace 203.0.113.1", "three probes a hop, names looked up"},
@@ -115,10 +119,12 @@ TCommandSpec IPScanSpec() {
         },
         "0 a host answered; 1 none did (or no right to send echoes); 2 usage error, a name not found or too "
         "many addresses; 130 interrupted.",
-        "host {address, time_ms} for each address that answered, as it answers; then, unless -n, name "
+        "host {address, family (ipv4 or ipv6), time_ms} for each address that answered, as it answers; "
+        "then, unless -n, name "
         "{address, name: \"\" when the reverse lookup found none} as each lookup ends; with --compare, "
         "change {address, change: came_up | went_away}; summary {command, ranges (array of {first, last}), "
-        "addresses (in the targets), probed, live, hosts (array of {address, time_ms, name: null when not "
+        "addresses (in the targets), probed, live, hosts (array of {address, family, time_ms, name: null "
+        "when not "
         "looked up}, in address order), size, timeout_ms, threads, dns, lookups, seconds, status (why no "
         "echo could be sent, else empty), interrupted, exit, and with --compare came_up, went_away}. With "
         "--link: host {address (link-local, with its zone; null when it answered from none), addresses "
@@ -169,11 +175,13 @@ TCommandSpec MonitorSpec() {
         "0 every host answered its last echo; 1 one did not (or no right to send echoes); 2 usage error; "
         "130 interrupted.",
         "Every object has time (RFC 3339, UTC). At the end of each round, change {round, host, address, "
+        "family, "
         "state: up | down | not_found, previous (null in the first round), timeouts (in a row), time_ms "
-        "when up, message otherwise} for each host whose state changed; alert {round, host, address, "
+        "when up, message otherwise} for each host whose state changed; alert {round, host, address, family, "
         "timeouts, text: the IP Monitor's notification text} each time a host's timeouts in a row reach a "
         "multiple of --alert-after; round {round, up, down, not_found}; summary {command, rounds, hosts "
-        "(array of {host, address, state, timeouts}), up, down, not_found, status, interrupted, exit}.",
+        "(array of {host, address, family, state, timeouts}), up, down, not_found, status, interrupted, "
+        "exit}. family is the address's: ipv4, ipv6, or null while none is known.",
         {{"quorvix monitor -i 30s 198.51.100.7 203.0.113.1", "two hosts, a round every 30 seconds"},
          {"quorvix monitor -c 1 -f hosts.txt", "one round over a list"},
          {"quorvix monitor --alert-after 3 --exec 'logger -t quorvix' 198.51.100.7",
