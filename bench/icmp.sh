@@ -6,7 +6,11 @@
 # traceroute -n -q 1 -w 1 (UDP) and traceroute -I -n -q 1 -w 1 (ICMP); then the
 # Ping tab with 100 echoes against ping -q -c 100 -i 0. Runs alternate, five
 # rounds; medians count (the machine is shared). The peer tools' times include
-# their process start, ours is measured inside the program.
+# their process start, ours is measured inside the program. Then the same over
+# IPv6 to 2001:db8:113::1 (three hops, names through ip6.arpa): against
+# traceroute -6 -n -q 1 -w 1 and ping -6 -q -c 100 -i 0.
+# Before the last line: trace6_ms=<n> traceroute6_ms=<n> ratio_to_traceroute6=<x>
+#   ping6_100_ms=<n> iputils6_ms=<n> ratio_to_ping6=<x>
 # Last line: trace_ms=<n> traceroute_ms=<n> traceroute_icmp_ms=<n>
 #   ratio_to_traceroute=<x> ping100_ms=<n> iputils_ms=<n> ratio_to_ping=<x>
 # (ratios are our time over the peer's: below 1 is faster).
@@ -46,6 +50,24 @@ tests/peers/netns-run.sh icmpnet pinggroup -- bash -c '
     theirs+=("$(timed ping -q -c 100 -i 0 203.0.113.1)")
     echo "round $round: iputils_ms=${theirs[-1]}"
   done
+  "$BENCH" trace 2001:db8:113::1 >/dev/null # warm-up
+  trace6=(); udp6=(); ours6=(); theirs6=()
+  for round in 1 2 3 4 5; do
+    line=$(timeout 60 "$BENCH" trace 2001:db8:113::1)
+    echo "round $round: trace6: $line"
+    trace6+=("$(field ms <<<"$line")")
+    udp6+=("$(timed traceroute -6 -n -q 1 -w 1 2001:db8:113::1)")
+    line=$(timeout 60 "$BENCH" ping 2001:db8:113::1 100)
+    echo "round $round: ping6: $line"
+    ours6+=("$(field ms <<<"$line")")
+    theirs6+=("$(timed ping -6 -q -c 100 -i 0 2001:db8:113::1)")
+    echo "round $round: traceroute6_ms=${udp6[-1]} iputils6_ms=${theirs6[-1]}"
+  done
+  t6=$(printf "%s\n" "${trace6[@]}" | median)
+  u6=$(printf "%s\n" "${udp6[@]}" | median)
+  p6=$(printf "%s\n" "${ours6[@]}" | median)
+  q6=$(printf "%s\n" "${theirs6[@]}" | median)
+  echo "trace6_ms=$t6 traceroute6_ms=$u6 ratio_to_traceroute6=$(awk -v a="$t6" -v b="$u6" "BEGIN{printf \"%.2f\", a / b}") ping6_100_ms=$p6 iputils6_ms=$q6 ratio_to_ping6=$(awk -v a="$p6" -v b="$q6" "BEGIN{printf \"%.2f\", a / b}")"
   t=$(printf "%s\n" "${trace[@]}" | median)
   u=$(printf "%s\n" "${udp[@]}" | median)
   i=$(printf "%s\n" "${icmp[@]}" | median)

@@ -14,12 +14,16 @@
 # the command line with its defaults: quorvix ipscan 198.51.100.0/24 (names
 # included) beside fping -a -g 198.51.100.0/24 with fping's own defaults
 # (retries and back-off): cli_default_ratio_to_fping, at most 1 by design.
+# First, a link of 20 IPv6 hosts (tests/peers/peer-link20.sh) found through
+# ff02::1: quorvix ipscan --link qlk20 -n --timeout 1s beside ping -6 -w 1
+# ff02::1%qlk20 (which collects the replies for its one second too), each
+# run's hosts compared: link_ms=<n> ping6_link_ms=<n> link_hosts=<n> same_hosts=yes|no.
 # Usage: bench/ipscan.sh [RUNS]
 # Last line: sweep_ms=<n> fping_ms=<n> ratio_to_fping=<x> (ours over fping's: below 1 is faster)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
-for tool in fping nmap; do
+for tool in fping nmap jq; do
   command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_BUILD_TESTS=OFF -DQVX_BUILD_BENCH=ON >/dev/null
@@ -27,6 +31,29 @@ cmake --build build-bench -j2 --target ipscan_bench quorvix QVX_Icmp >/dev/null
 export BENCH=$PWD/build-bench/bench/ipscan_bench QUORVIX=$PWD/build-bench/src/quorvix RUNS
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+tests/peers/netns-run.sh link20 pinggroup -- bash -c '
+  set -euo pipefail
+  median() { printf "%s\n" "$@" | sort -n | awk "{v[NR]=\$1} END{print v[int((NR + 1) / 2)]}"; }
+  ms() { awk -v ns=$(($2 - $1)) "BEGIN{printf \"%.1f\", ns / 1e6}"; }
+  ours=(); theirs=(); same=yes; count=0
+  for ((r = 1; r <= RUNS; r++)); do
+    start=$(date +%s%N)
+    found=$(timeout 60 "$QUORVIX" ipscan --link qlk20 -n --timeout 1000 --json |
+      jq -r "select(.type == \"host\") | .address" | sort)
+    end=$(date +%s%N)
+    ours+=("$(ms "$start" "$end")")
+    start=$(date +%s%N)
+    pinged=$(timeout 60 ping -6 -n -w 1 ff02::1%qlk20 2>/dev/null |
+      sed -n "s/^[0-9]* bytes from \([^:]*:[^ ]*\): .*/\1/p" | sed "s/:$//" | sort -u)
+    end=$(date +%s%N)
+    theirs+=("$(ms "$start" "$end")")
+    count=$(wc -l <<<"$found")
+    [ "$found" = "$pinged" ] || same=no
+    echo "round $r: link_ms=${ours[-1]} ping6_link_ms=${theirs[-1]} hosts=$count/$(wc -l <<<"$pinged")"
+  done
+  echo "link_ms=$(median "${ours[@]}") ping6_link_ms=$(median "${theirs[@]}") link_hosts=$count same_hosts=$same"
+'
 
 tests/peers/netns-run.sh pingsweep -- bash -c '
   set -euo pipefail

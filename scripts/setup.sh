@@ -7,7 +7,7 @@ PACKAGES=(
   xvfb xauth x11vnc tzdata trayer x11-utils desktop-file-utils appstream dpkg-dev lintian
   iproute2 netbase openbsd-inetd fingerd finger dnsmasq-base dnsutils dnsperf nmap fping python3 rdate
   samba python3-aiosmtpd snmpd snmp dbus-daemon
-  nftables libcap2-bin iputils-ping traceroute man-db
+  nftables libcap2-bin iputils-ping traceroute man-db jq
   clang libclang-rt-14-dev
 )
 missing=()
