@@ -3,11 +3,11 @@
 #include "cli/CliOutput.h"
 #include "cli/CommandLine.h"
 #include "cli/IPScanLink.h"
-#include "cli/IPScanRanges.h"
 #include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
 #include "cli/ProbePool.h"
-#include "cli/ScanCompare.h"
+#include "core/ScanCompare.h"
+#include "icmp/IPScanTargets.h"
 #include "icmp/IcmpInput.h"
 
 #include <QElapsedTimer>
@@ -20,6 +20,11 @@
 #include <mutex>
 
 namespace cli {
+
+using namespace qvx::ipscan;
+using qvx::TEarlierIPScan;
+using qvx::THostChanges;
+
 namespace {
 
 const QString WaitingForName = QStringLiteral("Waiting for DNS reply...");

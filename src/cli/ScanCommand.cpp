@@ -4,8 +4,8 @@
 #include "cli/CommandLine.h"
 #include "cli/IcmpCommand.h"
 #include "cli/Interrupt.h"
-#include "cli/PortList.h"
-#include "cli/ScanCompare.h"
+#include "core/ScanCompare.h"
+#include "portscan/PortList.h"
 #include "portscan/PortScanEngine.h"
 #include "portscan/ScanNumbers.h"
 
@@ -17,6 +17,11 @@
 #include <climits>
 
 namespace cli {
+
+using qvx::ParsePorts;
+using qvx::TEarlierScan;
+using qvx::TScanChanges;
+
 namespace {
 
 // What a scan prints while it runs: each open port and what it sends, as found.

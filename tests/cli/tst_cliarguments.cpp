@@ -1,7 +1,7 @@
 #include "cli/ArgumentParser.h"
 #include "cli/Completion.h"
-#include "cli/IPScanRanges.h"
-#include "cli/PortList.h"
+#include "icmp/IPScanTargets.h"
+#include "portscan/PortList.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, ports);
         std::vector<int> read;
-        QCOMPARE(cli::ParsePorts(text, &read), QString());
+        QCOMPARE(qvx::ParsePorts(text, &read), QString());
         QStringList words;
         for (const int port : read)
             words << QString::number(port);
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, message);
         std::vector<int> read{7};
-        const QString refusal = cli::ParsePorts(text, &read);
+        const QString refusal = qvx::ParsePorts(text, &read);
         QVERIFY2(refusal.startsWith(message), qPrintable(refusal));
         QCOMPARE(read, std::vector<int>{7});
     }
@@ -196,12 +196,12 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, last);
         TIPScanBlock block;
-        cli::TTargetKind kind = cli::TTargetKind::Name;
-        QCOMPARE(cli::ParseIPScanTarget(text, &block, &kind), QString());
-        QCOMPARE(kind, cli::TTargetKind::Block);
-        QCOMPARE(cli::AddressText(block.First), first);
-        QCOMPARE(cli::AddressText(block.Last), last);
-        QVERIFY(cli::BlocksHold({block}, last));
+        qvx::ipscan::TTargetKind kind = qvx::ipscan::TTargetKind::Name;
+        QCOMPARE(qvx::ipscan::ParseIPScanTarget(text, &block, &kind), QString());
+        QCOMPARE(kind, qvx::ipscan::TTargetKind::Block);
+        QCOMPARE(qvx::ipscan::AddressText(block.First), first);
+        QCOMPARE(qvx::ipscan::AddressText(block.Last), last);
+        QVERIFY(qvx::ipscan::BlocksHold({block}, last));
     }
 
     void targets6_data() {
@@ -228,13 +228,13 @@ private Q_SLOTS:
         QFETCH(QString, last);
         TIPScanBlock block;
         TIPScanBlock6 block6;
-        cli::TTargetKind kind = cli::TTargetKind::Name;
-        QCOMPARE(cli::ParseIPScanTarget(text, &block, &kind, &block6), QString());
-        QCOMPARE(kind, cli::TTargetKind::Block6);
+        qvx::ipscan::TTargetKind kind = qvx::ipscan::TTargetKind::Name;
+        QCOMPARE(qvx::ipscan::ParseIPScanTarget(text, &block, &kind, &block6), QString());
+        QCOMPARE(kind, qvx::ipscan::TTargetKind::Block6);
         QCOMPARE(qvx::ipscan::Address6Text(block6.First), first);
         QCOMPARE(qvx::ipscan::Address6Text(block6.Last), last);
-        QVERIFY(cli::BlocksHold({}, last, {block6}));
-        QVERIFY(!cli::BlocksHold({}, QStringLiteral("2001:db8:1::"), {block6}));
+        QVERIFY(qvx::ipscan::BlocksHold({}, last, {block6}));
+        QVERIFY(!qvx::ipscan::BlocksHold({}, QStringLiteral("2001:db8:1::"), {block6}));
     }
 
     void targets6Refused_data() {
@@ -258,13 +258,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TIPScanBlock block{1, 2};
         TIPScanBlock6 block6{{0, 1}, {0, 2}};
-        cli::TTargetKind kind = cli::TTargetKind::Block;
-        const QString refusal = cli::ParseIPScanTarget(text, &block, &kind, &block6);
+        qvx::ipscan::TTargetKind kind = qvx::ipscan::TTargetKind::Block;
+        const QString refusal = qvx::ipscan::ParseIPScanTarget(text, &block, &kind, &block6);
         QVERIFY2(refusal.startsWith(QLatin1Char('\'') + text.trimmed() + QLatin1Char('\'')),
                  qPrintable(refusal));
         QVERIFY2(refusal.contains(message), qPrintable(refusal));
         QCOMPARE(block6.First.Low, 1u);
-        QCOMPARE(kind, cli::TTargetKind::Block);
+        QCOMPARE(kind, qvx::ipscan::TTargetKind::Block);
     }
 
     void targetsRefused_data() {
@@ -284,20 +284,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, message);
         TIPScanBlock block{1, 2};
-        cli::TTargetKind kind = cli::TTargetKind::Block;
-        const QString refusal = cli::ParseIPScanTarget(text, &block, &kind);
+        qvx::ipscan::TTargetKind kind = qvx::ipscan::TTargetKind::Block;
+        const QString refusal = qvx::ipscan::ParseIPScanTarget(text, &block, &kind);
         QVERIFY2(refusal.contains(message), qPrintable(refusal));
         QCOMPARE(block.First, 1u);
     }
 
     void names() {
         TIPScanBlock block;
-        cli::TTargetKind kind = cli::TTargetKind::Block;
-        QCOMPARE(cli::ParseIPScanTarget(QStringLiteral("h10.qvx.test"), &block, &kind), QString());
-        QCOMPARE(kind, cli::TTargetKind::Name);
+        qvx::ipscan::TTargetKind kind = qvx::ipscan::TTargetKind::Block;
+        QCOMPARE(qvx::ipscan::ParseIPScanTarget(QStringLiteral("h10.qvx.test"), &block, &kind), QString());
+        QCOMPARE(kind, qvx::ipscan::TTargetKind::Name);
         QStringList addresses{"198.51.100.20", "2001:db8::10", "198.51.100.3",
                               "2001:db8::9",   "192.0.2.200",  "198.51.100.100"};
-        cli::SortAddresses(addresses);
+        qvx::ipscan::SortAddresses(addresses);
         QCOMPARE(addresses, (QStringList{"192.0.2.200", "198.51.100.3", "198.51.100.20", "198.51.100.100",
                                          "2001:db8::9", "2001:db8::10"}));
     }

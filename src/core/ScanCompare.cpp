@@ -1,7 +1,7 @@
-#include "cli/ScanCompare.h"
+#include "core/ScanCompare.h"
 
-#include "cli/IPScanRanges.h"
-#include "cli/PortList.h"
+#include "icmp/IPScanTargets.h"
+#include "portscan/PortList.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -9,7 +9,11 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace qvx {
+
+using ipscan::AddressNumber;
+using ipscan::BlocksHold;
+using ipscan::SortAddresses;
 
 QString ReadEarlierRun(const QString &path, const QString &command,
                        const std::function<void(const QJsonObject &)> &take) {
@@ -135,4 +139,4 @@ THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIP
     return changes;
 }
 
-} // namespace cli
+} // namespace qvx

@@ -1,4 +1,4 @@
-#include "cli/IPScanRanges.h"
+#include "icmp/IPScanTargets.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -8,7 +8,7 @@
 using qvx::ipscan::ParseAddress6;
 using qvx::ipscan::TAddress6;
 
-namespace cli {
+namespace qvx::ipscan {
 namespace {
 
 // 1 to 4 octets of decimal digits joined by dots, each read as its value or,
@@ -158,4 +158,4 @@ void SortAddresses(QStringList &addresses) {
     std::sort(addresses.begin(), addresses.end(), AddressLess);
 }
 
-} // namespace cli
+} // namespace qvx::ipscan

@@ -11,7 +11,10 @@
 #include <functional>
 #include <vector>
 
-namespace cli {
+// What changed between two scans of the same target: the command line's
+// --compare and the Port Scan and IP Scan tabs, which keep their last result
+// in the same form as the command line's --json output.
+namespace qvx {
 
 // Reads an earlier --json output of `command` at `path`: every object goes to
 // `take`, in order. On failure (unreadable, not JSON lines, no summary of that
@@ -59,4 +62,4 @@ struct THostChanges {
 THostChanges CompareIPScans(const TEarlierIPScan &earlier, const std::vector<TIPScanBlock> &blocks,
                             const std::vector<TIPScanBlock6> &blocks6, const QSet<QString> &liveNow);
 
-} // namespace cli
+} // namespace qvx

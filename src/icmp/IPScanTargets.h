@@ -21,7 +21,7 @@
 //                                  IPv6: an address, a range or a prefix of at most
 //                                  65,536 addresses (a /112): IPv6 is not swept by blocks
 // Anything else that may be a host name is one, looked up by the caller.
-namespace cli {
+namespace qvx::ipscan {
 
 enum class TTargetKind { Block, Block6, Name };
 
@@ -43,4 +43,4 @@ bool AddressLess(const QString &a, const QString &b);
 // Sorts addresses in that order.
 void SortAddresses(QStringList &addresses);
 
-} // namespace cli
+} // namespace qvx::ipscan

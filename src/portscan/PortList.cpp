@@ -1,10 +1,10 @@
-#include "cli/PortList.h"
+#include "portscan/PortList.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
-namespace cli {
+namespace qvx {
 namespace {
 
 constexpr int LastPort = 65535;
@@ -50,4 +50,4 @@ QString ParsePorts(const QString &text, std::vector<int> *ports) {
     return QString();
 }
 
-} // namespace cli
+} // namespace qvx
