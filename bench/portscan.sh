@@ -49,7 +49,7 @@ tests/peers/netns-run.sh -- bash -c '
 import socket, sys, threading, time
 held = []
 def serve(port):
-    s = socket.socket(socket.AF_INET6 if ":" in sys.argv[1] else socket.AF_INET)
+    s = socket.socket(socket.AF_INET6 if \":\" in sys.argv[1] else socket.AF_INET)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind((sys.argv[1], port)); s.listen(64)
     while True:
