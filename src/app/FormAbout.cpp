@@ -6,6 +6,7 @@
 #include "core/SupportMail.h"
 #include "core/SysHelpers.h"
 #include "core/VersionResource.h"
+#include "ui/DesignedSize.h"
 #include "ui/widgets/TLinkLabel.h"
 
 #include <QDesktopServices>
@@ -114,7 +115,7 @@ TFormAbout::TFormAbout(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::Frame
     layout->addSpacing(8);
     layout->addWidget(contacts);
     layout->addLayout(bottom);
-    setMinimumWidth(420);
+    setMinimumWidth(qvx::Designed(420));
 }
 
 void TFormAbout::LabelSupportClick() {

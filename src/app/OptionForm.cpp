@@ -10,6 +10,9 @@
 #include "notify/Proceduresnotification_netsend.h"
 #include "notify/Proceduresnotification_smtp.h"
 #include "tabs/dns/DNSCacheWindow.h"
+#include "ui/Accessibility.h"
+#include "ui/DesignedSize.h"
+#include "ui/ReadableColour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,11 +71,12 @@ TOptionForm::TOptionForm(TForm1 *mainWindow) : QDialog(nullptr), m_main(mainWind
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
-    setFixedSize(640, 470);
+    setFixedSize(qvx::Designed(QSize(640, 470)));
 
     ConnectHandlers();
     BindOptionActions();
     BindActionEffects();
+    qvx::NameControls(this);
     FormCreate();
 }
 
@@ -253,11 +257,14 @@ void TOptionForm::AutoFindServerClick() {
     const qsizetype comma = server.indexOf(QLatin1Char(','));
     if (comma >= 0)
         server.truncate(comma);
+    // Red or lime behind the palette's text, in a shade that the text reads on.
+    SetColour(m_autoFindServerInfo, QPalette::WindowText, palette().color(QPalette::WindowText));
     if (server.isEmpty()) {
-        SetColour(m_autoFindServerInfo, QPalette::Window, Qt::red);
+        qvx::SetReadableColour(m_autoFindServerInfo, QPalette::Window, Qt::red, QPalette::WindowText);
         m_autoFindServerInfo->setText(QStringLiteral("Couldn't find a local DNS Server"));
     } else {
-        SetColour(m_autoFindServerInfo, QPalette::Window, QColor(0, 255, 0));
+        qvx::SetReadableColour(m_autoFindServerInfo, QPalette::Window, QColor(0, 255, 0),
+                               QPalette::WindowText);
         m_autoFindServerInfo->setText(QStringLiteral("DNS Server found at : ") + server);
     }
     m_localDNS->setText(server);
@@ -267,7 +274,11 @@ void TOptionForm::AutoFindServerClick() {
 void TOptionForm::EnterLocalServerClick() {
     m_localDNS->setReadOnly(false);
     SetColour(m_localDNS, QPalette::Base, QApplication::palette().color(QPalette::Base));
+    // The tooltip's colours go together: a dark palette's window text on a
+    // light tooltip ground would not read.
     SetColour(m_autoFindServerInfo, QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
+    SetColour(m_autoFindServerInfo, QPalette::WindowText,
+              QApplication::palette().color(QPalette::ToolTipText));
     m_autoFindServerInfo->setText(QStringLiteral("Be sure to enter a valid DNS IP"));
     UpdateDNSCacheAvailability();
 }

@@ -3,6 +3,7 @@
 #include "app/OptionForm.h"
 
 #include "app/ToolTable.h"
+#include "ui/DesignedSize.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -53,7 +54,7 @@ QRadioButton *Radio(QWidget *page, const char *name, const char *caption, bool c
 QLineEdit *Edit(QWidget *page, const char *name, const char *text, int width = 60) {
     auto *edit = new QLineEdit(Text(text), page);
     edit->setObjectName(Text(name));
-    edit->setFixedWidth(width);
+    edit->setFixedWidth(qvx::Designed(width));
     return edit;
 }
 
@@ -102,7 +103,7 @@ void TOptionForm::BuildTree() {
     m_tree->setObjectName(QStringLiteral("OptionTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
-    m_tree->setFixedWidth(180);
+    m_tree->setFixedWidth(qvx::Designed(180));
     // The tree never collapses: every page stays one click away.
     m_tree->setItemsExpandable(false);
     m_tree->setExpandsOnDoubleClick(false);

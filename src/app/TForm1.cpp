@@ -24,6 +24,8 @@
 #include "tabs/query/FingerTab.h"
 #include "tabs/query/WhoisTab.h"
 #include "tabs/time/TimeTab.h"
+#include "ui/Accessibility.h"
+#include "ui/DesignedSize.h"
 #include "ui/ToolTab.h"
 #include "ui/ToolThread.h"
 #include "ui/widgets/TAnimate.h"
@@ -82,15 +84,23 @@ void TForm1::FormCreate() {
     WireEnterKeys();
     WireActions();
 
-    // The first run shows a window 680 pixels wide; a stored position, restored
-    // later, may change it.
-    setMinimumSize(680, 300);
-    resize(680, 508 + menuBar()->sizeHint().height());
+    // The first run shows a window 680 designed pixels wide (scaled for the
+    // interface font), within the screen; a stored position, restored later,
+    // may change it.
+    QSize minimum = qvx::Designed(QSize(680, 300));
+    QSize first(qvx::Designed(680), qvx::Designed(508) + menuBar()->sizeHint().height());
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        minimum = minimum.boundedTo(area.size());
+        first = first.boundedTo(area.size());
+        move(area.center() - QPoint(first.width() / 2, first.height() / 2));
     }
+    setMinimumSize(minimum);
+    resize(first);
     SetTabStyle(TTabStyle::Flat);
+    // Every control named for assistive technologies, the tab row first.
+    PageControl1->tabBar()->setAccessibleName(QStringLiteral("Tools"));
+    qvx::NameControls(this);
 }
 
 void TForm1::CreateTabs() {

@@ -2,6 +2,7 @@
 
 #include "core/LogCategories.h"
 #include "core/RtfReader.h"
+#include "ui/DesignedSize.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ void FillDocument(QTextEdit *view, const QList<qvx::TRtfParagraph> &paragraphs) 
 TVHForm::TVHForm(QWidget *parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("VHForm"));
     setWindowTitle(QStringLiteral("Quorvix Version History"));
-    resize(700, 500);
+    resize(qvx::Designed(QSize(700, 500)));
 
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));

@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include "ui/DesignedSize.h"
 #include "ui/Glyphs.h"
 #include "ui/widgets/TAnimate.h"
 #include "ui/widgets/TListView.h"
@@ -29,7 +30,7 @@ QComboBox *HistoryBox(QWidget *parent, const char *name, int minimumWidth) {
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(minimumWidth);
+    box->setMinimumWidth(Designed(minimumWidth));
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return box;
 }
@@ -38,7 +39,7 @@ QLineEdit *Edit(QWidget *parent, const char *name, const QString &text, int widt
     auto *edit = new QLineEdit(text, parent);
     edit->setObjectName(QLatin1String(name));
     if (width > 0)
-        edit->setFixedWidth(width);
+        edit->setFixedWidth(Designed(width));
     return edit;
 }
 

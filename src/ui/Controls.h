@@ -20,7 +20,8 @@ class TStatusBar;
 
 // Small factories for the controls of the tool tabs, so that every tab makes
 // its controls the same way: named after their form names, with the same
-// defaults for histories, edits, buttons and result views.
+// defaults for histories, edits, buttons and result views. Widths are the
+// designed ones, scaled for the interface font (DesignedSize.h).
 namespace qvx::controls {
 
 QLabel *Label(QWidget *parent, const char *name, const QString &text);

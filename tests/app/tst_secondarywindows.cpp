@@ -6,6 +6,7 @@
 #include "core/BuildInfo.h"
 #include "core/Proceduresregini.h"
 #include "core/SysHelpers.h"
+#include "ui/DesignedSize.h"
 #include "ui/widgets/TLinkLabel.h"
 
 #include <QAction>
@@ -247,7 +248,7 @@ void TstSecondaryWindows::historyReadOnFirstShow() {
     m_form->Act_Show_VersionH->trigger();
     QVERIFY(m_history->RichEdit1->toPlainText().startsWith(QStringLiteral("Plain bold")));
     QCOMPARE(m_history->windowTitle(), QStringLiteral("Quorvix Version History"));
-    QCOMPARE(m_history->size(), QSize(700, 500));
+    QCOMPARE(m_history->size(), qvx::Designed(QSize(700, 500)));
     // Centred on the main window, which it stays above.
     QCOMPARE(m_history->windowHandle()->transientParent(), m_form->windowHandle());
     QVERIFY((m_history->frameGeometry().center() - m_form->frameGeometry().center()).manhattanLength() <= 2);

@@ -7,6 +7,7 @@
 #include "core/SysHelpers.h"
 #include "tabs/icmp/PingTrackTab.h"
 #include "tabs/portscan/PortScanFullDataForm.h"
+#include "ui/DesignedSize.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -34,7 +35,7 @@ struct Row {
 
 // clang-format off
 const Row kRows[] = {
-    {"Windows Position", "MainWindows",                  'W', nullptr,                         "680",  "720x470+33+44"},
+    {"Windows Position", "MainWindows",                  'W', nullptr,                         "680",  "900x470+33+44"},
     {"Whois",            "WhoisCB1",                     'C', "WhoisCB1",                      "",     "rt-query.example"},
     // The server history is seeded after the restore, which leaves the box
     // showing the last seeded server.
@@ -497,7 +498,9 @@ void TstSettings::firstRunDefaults() {
     QString expected = QString::fromLatin1(row.designed);
     const QString key = QString::fromLatin1(row.key);
     if (row.kind == 'W') {
-        QCOMPARE(control->width(), 680);
+        // 680 designed pixels, as wide as the screen allows.
+        QCOMPARE(control->width(),
+                 std::min(qvx::Designed(680), control->screen()->availableGeometry().width()));
         return;
     }
     if (key == QLatin1String("WhoisCB2"))
@@ -673,7 +676,7 @@ void TstSettings::storedLayout_data() {
     QTest::addColumn<QString>("value"); // "number:N" or "string:TEXT"
 
     // clang-format off
-    QTest::newRow("window-width")      << "Windows Position" << "MainWindows_W"        << "number:720";
+    QTest::newRow("window-width")      << "Windows Position" << "MainWindows_W"        << "number:900";
     QTest::newRow("window-top")        << "Windows Position" << "MainWindows_T"        << "number:44";
     QTest::newRow("combo-text")        << "Ping"             << "PingCB_Txt"           << "string:rt-ping.example";
     QTest::newRow("combo-count")       << "Ping"             << "PingCB_NB"            << "number:1";

@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 #include "dns/FastDNSQuery.h"
 #include "tabs/dns/DNSCacheWindow.h"
+#include "ui/DesignedSize.h"
 #include "ui/widgets/TListView.h"
 
 #include <QHeaderView>
@@ -48,7 +49,7 @@ void TstDnsCache::initTestCase() {
 void TstDnsCache::window() {
     TTDNSCache cache;
     QCOMPARE(cache.windowTitle(), QStringLiteral("Quorvix DNS Cache"));
-    QCOMPARE(cache.size(), QSize(556, 398));
+    QCOMPARE(cache.size(), qvx::Designed(QSize(556, 398)));
     auto *list = cache.findChild<TListView *>(QStringLiteral("LVDNSCache"));
     QVERIFY(list);
     QCOMPARE(list->columnCount(), 3);
@@ -56,7 +57,7 @@ void TstDnsCache::window() {
     const QList<int> widths{200, 200, 80};
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(list->headerItem()->text(c), captions[c]);
-        QCOMPARE(list->header()->sectionSize(c), widths[c]);
+        QCOMPARE(list->header()->sectionSize(c), qvx::Designed(widths[c]));
     }
     QCOMPARE(TTDNSCache::Instance(), &cache);
 }

@@ -41,7 +41,12 @@ private:
         return found;
     }
     QLineEdit *Edit(const char *name) const { return Find<QLineEdit>(name); }
-    static bool Red(QWidget *w) { return w->palette().color(QPalette::Text) == QColor(Qt::red); }
+    // Red, or the shade of red that reads on the palette's ground.
+    static bool Red(QWidget *w) {
+        const QColor text = w->palette().color(QPalette::Text).toHsl();
+        return text.hslHue() == 0 && text.hslSaturation() == 255 &&
+               text != qApp->palette().color(QPalette::Text);
+    }
     void ClassC(const QString &a, const QString &b, const QString &c);
 
     QTemporaryDir m_config;

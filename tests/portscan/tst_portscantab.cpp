@@ -2,6 +2,7 @@
 #include "app/ToolController.h"
 #include "tabs/portscan/PortScanFullDataForm.h"
 #include "tabs/portscan/PortScanTab.h"
+#include "ui/DesignedSize.h"
 #include "ui/ToolThread.h"
 #include "ui/widgets/TAnimate.h"
 #include "ui/widgets/TListView.h"
@@ -270,7 +271,7 @@ void TstPortScanTab::fullDataWindow() {
     QVERIFY(w.data.PortScanDATA->isReadOnly());
     display->trigger();
     QVERIFY(w.data.isVisible());
-    QCOMPARE(w.data.size(), QSize(444, 270));
+    QCOMPARE(w.data.size(), qvx::Designed(QSize(444, 270)));
     w.data.close();
     QVERIFY(!w.data.isVisible());
     QVERIFY(!display->isChecked());

@@ -1,6 +1,8 @@
 #include "tabs/dns/DNSCacheWindow.h"
 
 #include "dns/DnsCache.h"
+#include "ui/Accessibility.h"
+#include "ui/DesignedSize.h"
 #include "ui/widgets/TListView.h"
 
 #include <QHeaderView>
@@ -17,7 +19,7 @@ TTDNSCache::TTDNSCache(QWidget *parent)
     : QWidget(parent, Qt::Window), m_cache(std::make_unique<TDnsCache>()) {
     setObjectName(QStringLiteral("TDNSCache"));
     setWindowTitle(QStringLiteral("Quorvix DNS Cache"));
-    resize(556, 398);
+    resize(qvx::Designed(QSize(556, 398)));
 
     LVDNSCache = new TListView(this);
     LVDNSCache->setObjectName(QStringLiteral("LVDNSCache"));
@@ -34,6 +36,7 @@ TTDNSCache::TTDNSCache(QWidget *parent)
     connect(m_cache.get(), &TDnsCache::EntryAdded, this, &TTDNSCache::ShowAdded);
     connect(m_cache.get(), &TDnsCache::EntryCounted, this, &TTDNSCache::ShowCounted);
 
+    qvx::NameControls(this);
     if (!g_instance)
         g_instance = this;
 }

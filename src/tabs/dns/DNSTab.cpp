@@ -3,6 +3,7 @@
 #include "dns/Dnsquery.h"
 #include "net/Wsocket.h"
 #include "ui/Controls.h"
+#include "ui/DesignedSize.h"
 #include "ui/ToolHost.h"
 #include "ui/widgets/TAnimate.h"
 #include "ui/widgets/TListView.h"
@@ -52,7 +53,8 @@ TDNSTab::TDNSTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::DNS, host, 
     lvDNS = ListView(GroupResult, "lvDNS", {QStringLiteral("Name"), QStringLiteral("Value")}, {100, 200});
     // The longest field name of an answer shows whole.
     lvDNS->setColumnWidth(
-        0, std::max(100, lvDNS->fontMetrics().horizontalAdvance(QStringLiteral("RecursionAvailable")) + 24));
+        0, std::max(qvx::Designed(100),
+                    lvDNS->fontMetrics().horizontalAdvance(QStringLiteral("RecursionAvailable")) + 24));
     GroupDump = GroupBox(this, "GroupDump", QStringLiteral("Response dump"));
     DumpDNS = Memo(GroupDump, "DumpDNS");
     DNSStatusBar = StatusBar(this, "DNSStatusBar");

@@ -5,7 +5,9 @@
 #include "icmp/LinkAddresses.h"
 #include "tabs/icmp/IPScanThread.h"
 #include "ui/Controls.h"
+#include "ui/DesignedSize.h"
 #include "ui/Glyphs.h"
+#include "ui/ReadableColour.h"
 #include "ui/ToolHost.h"
 #include "ui/widgets/TAnimate.h"
 #include "ui/widgets/TListView.h"
@@ -35,24 +37,26 @@ QLineEdit *Octet(QWidget *parent, const char *name, const QString &text = QStrin
     return edit;
 }
 
-QSpinBox *Position(QWidget *parent, const char *name) {
+QSpinBox *Position(QWidget *parent, const char *name, const QString &spoken) {
     auto *spin = new QSpinBox(parent);
     spin->setObjectName(QLatin1String(name));
+    spin->setAccessibleName(spoken);
     spin->setRange(0, 254);
-    spin->setMinimumWidth(100);
+    spin->setMinimumWidth(qvx::Designed(100));
     return spin;
 }
 
-// Four octet edits in a row, dots between them.
-QHBoxLayout *OctetRow(std::initializer_list<QLineEdit *> edits) {
+// Four octet edits in a row, dots between them, each named for a screen
+// reader after the row ("IP octet 1").
+QHBoxLayout *OctetRow(std::initializer_list<QLineEdit *> edits, const QString &spoken) {
     auto *row = new QHBoxLayout;
     row->setSpacing(2);
-    bool first = true;
+    int octet = 0;
     for (QLineEdit *edit : edits) {
-        if (!first)
+        if (octet > 0)
             row->addWidget(new QLabel(QStringLiteral("."), edit->parentWidget()));
         row->addWidget(edit);
-        first = false;
+        edit->setAccessibleName(spoken + QStringLiteral(" octet ") + QString::number(++octet));
     }
     row->addStretch(1);
     return row;
@@ -62,11 +66,6 @@ QHBoxLayout *OctetRow(std::initializer_list<QLineEdit *> edits) {
 
 TIPScanTab::TIPScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::IPScan, host, parent) {
     setObjectName(QStringLiteral("TabSheet11"));
-    IPScanPages = new QTabWidget(this);
-    IPScanPages->setObjectName(QStringLiteral("IPScanPages"));
-    IPScanPages->addTab(MakeRangePage(), QStringLiteral("List of IP to scan"));
-    IPScanPages->addTab(MakeResultPage(), QStringLiteral("Results"));
-
     Label30 = Label(this, "Label30", QStringLiteral("Size (bytes) :"));
     Label31 = Label(this, "Label31", QStringLiteral("Timeout (ms) :"));
     PingS3 = Edit(this, "PingS3", QStringLiteral("56"));
@@ -76,6 +75,11 @@ TIPScanTab::TIPScanTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::IPSca
     IPScanStop = Button(this, "IPScanStop", QStringLiteral("Stop the scan"), 22);
     IPScanClear = Button(this, "IPScanClear", QStringLiteral("Clear results"), 17);
     Ani7 = Animation(this, "Ani7");
+    // The pages after the row above them, so that Tab reaches them in that order.
+    IPScanPages = new QTabWidget(this);
+    IPScanPages->setObjectName(QStringLiteral("IPScanPages"));
+    IPScanPages->addTab(MakeRangePage(), QStringLiteral("List of IP to scan"));
+    IPScanPages->addTab(MakeResultPage(), QStringLiteral("Results"));
     IPScanStatusBar = StatusBar(this, "IPScanStatusBar");
     IPScanStatusBar->AddLabel(QStringLiteral("Scan"));
     IPScanStatusBar->AddGauge(70);
@@ -137,14 +141,14 @@ QWidget *TIPScanTab::MakeRangePage() {
     IP3 = Octet(GroupBox7, "IP3");
     IP4 = Octet(GroupBox7, "IP4");
     IP4->setEnabled(false);
-    GroupBox7->setLayout(OctetRow({IP1, IP2, IP3, IP4}));
+    GroupBox7->setLayout(OctetRow({IP1, IP2, IP3, IP4}, QStringLiteral("IP")));
 
     GroupBox8 = GroupBox(page, "GroupBox8", QStringLiteral("Mask"));
     M1 = Octet(GroupBox8, "M1", QStringLiteral("255"));
     M2 = Octet(GroupBox8, "M2", QStringLiteral("255"));
     M3 = Octet(GroupBox8, "M3", QStringLiteral("255"));
     M4 = Octet(GroupBox8, "M4", QStringLiteral("0"));
-    GroupBox8->setLayout(OctetRow({M1, M2, M3, M4}));
+    GroupBox8->setLayout(OctetRow({M1, M2, M3, M4}, QStringLiteral("Mask")));
 
     RangePages = new QTabWidget(page);
     RangePages->setObjectName(QStringLiteral("RangePages"));
@@ -161,13 +165,13 @@ QWidget *TIPScanTab::MakeRangePage() {
     RIP11->setEnabled(false);
     RIP21->setEnabled(false);
     auto *octetRows = new QVBoxLayout(octets);
-    octetRows->addLayout(OctetRow({RIP11, RIP12, RIP13, RIP14}));
-    octetRows->addLayout(OctetRow({RIP21, RIP22, RIP23, RIP24}));
+    octetRows->addLayout(OctetRow({RIP11, RIP12, RIP13, RIP14}, QStringLiteral("First address")));
+    octetRows->addLayout(OctetRow({RIP21, RIP22, RIP23, RIP24}, QStringLiteral("Last address")));
     RangePages->addTab(octets, QStringLiteral("IP Range"));
     auto *numeric = new QWidget;
     numeric->setObjectName(QStringLiteral("NumericRangePage"));
-    ScanD = Position(numeric, "ScanD");
-    ScanF = Position(numeric, "ScanF");
+    ScanD = Position(numeric, "ScanD", QStringLiteral("First position"));
+    ScanF = Position(numeric, "ScanF", QStringLiteral("Last position"));
     auto *numericRows = new QVBoxLayout(numeric);
     numericRows->addWidget(ScanD);
     numericRows->addWidget(ScanF);
@@ -344,14 +348,14 @@ namespace {
 
 using namespace qvx::ipscan;
 
+// A valid value in the palette's own text colour, an invalid one in red (a
+// shade of it that reads on this palette's ground).
 void MarkValid(QWidget *widget, bool valid) {
-    QPalette palette = widget->palette();
-    const QColor colour = valid ? widget->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText,
-                     valid ? widget->style()->standardPalette().color(QPalette::WindowText)
-                           : QColor(Qt::red));
-    widget->setPalette(palette);
+    widget->setPalette(QPalette());
+    if (valid)
+        return;
+    qvx::SetReadableColour(widget, QPalette::Text, Qt::red, QPalette::Base);
+    qvx::SetReadableColour(widget, QPalette::WindowText, Qt::red, QPalette::Window);
 }
 
 // Sets a control's text without running its change handler's work.

@@ -4,6 +4,7 @@
 #include "tabs/icmp/IcmpStart.h"
 #include "tabs/icmp/Thread_Ping.h"
 #include "ui/Controls.h"
+#include "ui/DesignedSize.h"
 #include "ui/Glyphs.h"
 #include "ui/ToolHost.h"
 #include "ui/widgets/TAnimate.h"
@@ -93,10 +94,10 @@ TPingTab::TPingTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Ping, hos
         const auto &[picture, value, caption] = counters[i];
         stats->addWidget(picture, i, 0);
         stats->addWidget(new QLabel(caption, this), i, 1);
-        value->setMinimumWidth(70);
+        value->setMinimumWidth(qvx::Designed(70));
         stats->addWidget(value, i, 2);
         stats->addWidget(new QLabel(times[i].second, this), i, 3);
-        times[i].first->setMinimumWidth(40);
+        times[i].first->setMinimumWidth(qvx::Designed(40));
         stats->addWidget(times[i].first, i, 4);
     }
 

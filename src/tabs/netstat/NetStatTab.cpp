@@ -34,6 +34,10 @@ QWidget *Page(const char *name, QWidget *child) {
 
 TNetStatTab::TNetStatTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::NetStat, host, parent) {
     setObjectName(QStringLiteral("TabSheet6"));
+    // The buttons before the pages below them, so that Tab reaches them in that order.
+    NetStatStart = Button(this, "NetStatStart", QStringLiteral("Start Monitoring"), 20);
+    NetStatStop = Button(this, "NetStatStop", QStringLiteral("Stop Monitoring"), 22);
+    NetStatStop->hide();
     NetStatPages = new QTabWidget(this);
     NetStatPages->setObjectName(QStringLiteral("NetStatPages"));
 
@@ -82,9 +86,6 @@ TNetStatTab::TNetStatTab(TToolHost *host, QWidget *parent) : TToolTab(TTool::Net
     for (TListView *list : {IPSTAT, TCPSTAT, UDPSTAT, ICMPSTAT})
         list->SetSortOnClick(false);
 
-    NetStatStart = Button(this, "NetStatStart", QStringLiteral("Start Monitoring"), 20);
-    NetStatStop = Button(this, "NetStatStop", QStringLiteral("Stop Monitoring"), 22);
-    NetStatStop->hide();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(NetStatStart);

@@ -1,5 +1,7 @@
 #include "tabs/portscan/PortScanFullDataForm.h"
 
+#include "ui/DesignedSize.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,7 +21,7 @@ TPortScanFullDataForm::TPortScanFullDataForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PortScanDATA);
-    resize(444, 270);
+    resize(qvx::Designed(QSize(444, 270)));
 }
 
 void TPortScanFullDataForm::showEvent(QShowEvent *event) {

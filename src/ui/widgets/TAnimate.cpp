@@ -5,6 +5,7 @@
 
 TAnimate::TAnimate(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this)) {
     setFixedSize(16, 16);
+    setAccessibleName(QStringLiteral("Busy animation"));
     m_timer->setInterval(80);
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % 12;

@@ -11,7 +11,8 @@ class TListView final : public QTreeWidget {
 public:
     explicit TListView(QWidget *parent = nullptr);
 
-    // Columns by caption and width (0: stretch).
+    // Columns by caption and designed width (0: stretch), the widths scaled
+    // for the interface font (DesignedSize.h).
     void SetColumns(const QStringList &captions, const QList<int> &widths = {});
     void SetSortOnClick(bool on) { m_sortOnClick = on; }
     bool SortOnClick() const { return m_sortOnClick; }
@@ -24,6 +25,10 @@ public:
 
     // Clear pattern: hide, empty, show again.
     void ClearRows();
+
+protected:
+    // A cell too narrow for its text shows it whole in a tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void HeaderClicked(int column);

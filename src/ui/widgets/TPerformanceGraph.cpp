@@ -1,11 +1,23 @@
 #include "ui/widgets/TPerformanceGraph.h"
 
+#include "ui/DesignedSize.h"
+#include "ui/ReadableColour.h"
+
 #include <QPainter>
 
 #include <algorithm>
 
+namespace {
+
+// The graph is drawn on black whatever the palette; a bar of any colour
+// stands out from it.
+const QColor kGround = Qt::black;
+
+} // namespace
+
 TPerformanceGraph::TPerformanceGraph(QWidget *parent) : QWidget(parent) {
-    setMinimumHeight(12);
+    setMinimumHeight(qvx::Designed(12));
+    setAccessibleName(QStringLiteral("Performance graph"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -23,7 +35,7 @@ void TPerformanceGraph::Update() {
 
 void TPerformanceGraph::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), kGround);
     if (m_gridLines) {
         painter.setPen(QColor(0, 80, 0));
         for (int x = width() - 1; x >= 0; x -= m_grid * 4)
@@ -43,7 +55,8 @@ void TPerformanceGraph::paintEvent(QPaintEvent *) {
     for (size_t i = 0; i < visible; ++i) {
         const Point &point = m_points[m_points.size() - 1 - i];
         const int h = int(point.value / top * (height() - 1));
-        painter.fillRect(QRect(right - point.step, height() - h, point.step, h), point.color);
+        painter.fillRect(QRect(right - point.step, height() - h, point.step, h),
+                         qvx::ReadableColour(point.color, kGround, qvx::kMarkContrast));
         right -= point.step;
     }
 }

@@ -1,5 +1,8 @@
 #include "ui/widgets/TStatusBar.h"
 
+#include "ui/Accessibility.h"
+#include "ui/DesignedSize.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +42,12 @@ TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLay
 
 int TStatusBar::Add(PanelKind kind, QWidget *widget, int width, QLabel *label) {
     if (width > 0)
-        widget->setFixedWidth(width);
+        widget->setFixedWidth(qvx::Designed(width));
+    // A gauge is named after the label panel before it ("Scan", "DNS").
+    if (kind == PanelKind::Gauge)
+        widget->setAccessibleName(!m_panels.empty() && m_panels.back().kind == PanelKind::Label
+                                      ? qvx::SpokenCaption(m_panels.back().label->text())
+                                      : QStringLiteral("Progress"));
     m_layout->insertWidget(m_layout->count() - 1, widget, width > 0 || kind == PanelKind::Label ? 0 : 1);
     m_panels.push_back({kind, widget, label});
     return int(m_panels.size()) - 1;
@@ -64,7 +72,7 @@ int TStatusBar::AddText(int width, Qt::Alignment alignment, const QString &text)
     QWidget *panel = TextPanel(alignment, text, &label);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (width == 0)
-        label->setMinimumWidth(40);
+        label->setMinimumWidth(qvx::Designed(40));
     panel->setSizePolicy(width > 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Fixed);
     return Add(PanelKind::Text, panel, width, label);
 }
@@ -124,6 +132,10 @@ QString TStatusBar::PanelText(int index) const {
     if (const QLabel *label = m_panels[size_t(index)].label)
         return label->text();
     return {};
+}
+
+QLabel *TStatusBar::PanelLabel(int index) const {
+    return index >= 0 && index < PanelCount() ? m_panels[size_t(index)].label : nullptr;
 }
 
 QProgressBar *TStatusBar::Gauge(int index) const {

@@ -34,6 +34,8 @@ public:
     // Writing a text does not force a repaint: it is painted with the next frame.
     void SetPanelText(int index, const QString &text);
     QString PanelText(int index) const;
+    // The label that shows a panel's text; null for a gauge or a widget.
+    QLabel *PanelLabel(int index) const;
     QProgressBar *Gauge(int index) const;
     void SetGauge(int index, int percent);
     int GaugeValue(int index) const;
