@@ -147,7 +147,7 @@ void TstAccessibility::tabWalksTheControlsInReadingOrder_data() {
     QTest::newRow("ping")        << "TabSheet8"  << QStringList{"PingCB", "PingS", "PingT", "PingStart", "PingClear", "lvPing"};
     QTest::newRow("trace-route") << "TabSheet4"  << QStringList{"TraceCB", "TracePingS", "TracePingT", "TraceStart", "TraceClear", "lvTrace"};
     QTest::newRow("port-scan")   << "TabSheet3"  << QStringList{"ScanCB", "ScanStartVal", "ScanStopVal", "ScanStart", "ScanClear", "lvPortScan"};
-    QTest::newRow("ip-scan")     << "TabSheet11" << QStringList{"PingS3", "PingT3", "IPScanClear", "IPScanPages tabs", "RA", "IP1", "IP2", "IP3", "M1", "M2", "M3", "M4", "RangePages tabs", "RIP12", "RIP13", "RIP14", "RIP22", "RIP23", "RIP24", "IP2ScanList"};
+    QTest::newRow("ip-scan")     << "TabSheet11" << QStringList{"PingS3", "PingT3", "IPScanClear", "IPScanPages tabs", "RA", "IP1", "IP2", "IP3", "M1", "M2", "M3", "M4", "RangePages tabs", "RIP12", "RIP13", "RIP14", "RIP22", "RIP23", "RIP24", "IPv6Range", "AddIPv6Range", "IPv6Link", "AddIPv6Link", "IP2ScanList"};
     QTest::newRow("net-stats")   << "TabSheet6"  << QStringList{"NetStatStart", "NetStatPages tabs", "LV_NETSTAT"};
     QTest::newRow("time")        << "TabSheet18" << QStringList{"TimeServer", "TimeADDSERV", "TimeDELSERV", "TimeTimeout", "MoyDiff", "TimeStart", "TimeClear", "SetTimeBtn", "lvTime"};
     // clang-format on

@@ -204,6 +204,8 @@ QWidget *TIPScanTab::MakeRangePage() {
     editor->addWidget(RangePages, 1, 0, 1, 2);
     editor->addWidget(GroupBox9, 1, 2);
     editor->addWidget(MakeIPv6Group(page), 2, 0, 1, 3);
+    // Tab reaches the IPv6 row, which stands above the list, before the list.
+    QWidget::setTabOrder(AddIPv6Link, IP2ScanList);
     auto *rangeButtons = new QVBoxLayout;
     rangeButtons->addWidget(AddIPrangeToScan);
     rangeButtons->addWidget(DelIPrangeToScan);
