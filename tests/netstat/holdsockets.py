@@ -17,6 +17,7 @@ keeps them until its standard input closes (at most 120 s):
        sockets on [::1]:6300..6359
 203.0.113.9 and 2001:db8::9 are added to loopback (the namespace is the
 test's own)."""
+import errno
 import select
 import socket
 import subprocess
@@ -61,8 +62,17 @@ def listener(address, port, reuseport=False, family=socket.AF_INET, v6only=None)
     return s
 
 
-def pair(server, address, port):
-    client = socket.create_connection((address, port), timeout=5)
+def pair(server, address, port, seconds=5):
+    """A loaded machine may still report a just-added address unreachable: try again a while."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            client = socket.create_connection((address, port), timeout=5)
+            break
+        except OSError as error:
+            if error.errno not in (errno.ENETUNREACH, errno.EADDRNOTAVAIL) or time.monotonic() > deadline:
+                raise
+            time.sleep(0.05)
     accepted, _ = server.accept()
     return client, accepted
 
